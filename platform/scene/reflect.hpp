@@ -1,0 +1,648 @@
+#pragma once
+// Reflection: every class declares its fields, properties and operations once, by name, in a static
+//   static void Reflect(platform::TypeBuilder<MyClass>& t);
+// and registers itself with PLATFORM_REGISTER_TYPE(MyClass) in its .cpp. The scene loader, the prefab
+// copier, button bindings, delayed calls by name and the automation interface all use that one table.
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <type_traits>
+#include <typeindex>
+#include <vector>
+
+#include "platform/core/math.hpp"
+#include "platform/scene/object.hpp"
+
+namespace platform {
+
+using Json = nlohmann::json;
+class Asset;
+class LoadContext;
+class SaveContext;
+
+/// A value seen through reflection: plain data as JSON, or a reference to follow, or a list.
+struct Inspected {
+  enum class Kind { Value, Object, Component, List, Struct, Null };
+  Kind kind = Kind::Null;
+  Json value;
+  GameObject* object = nullptr;
+  Component* component = nullptr;
+  std::vector<Inspected> items;
+  const TypeInfo* structType = nullptr;
+  const void* structPtr = nullptr;
+
+  static Inspected Of(Json v) {
+    Inspected i;
+    i.kind = Kind::Value;
+    i.value = std::move(v);
+    return i;
+  }
+};
+
+/// The argument of an operation called by name: a JSON value, or an object a binding resolved.
+struct OperationArgument {
+  const Json* value = nullptr;
+  GameObject* object = nullptr;
+};
+
+struct FieldInfo {
+  std::string name;
+  std::function<void(void*, const Json&, LoadContext&)> load;
+  std::function<Json(const void*, SaveContext&)> save;
+  std::function<Inspected(const void*)> inspect;
+};
+
+struct PropertyInfo {
+  std::string name;
+  std::function<Inspected(const void*)> inspect;  ///< instance property (object may be null for static)
+};
+
+struct OperationInfo {
+  std::string name;
+  int arity = 0;
+  std::function<Json(void*, const OperationArgument&)> call;  ///< object is null for static operations
+};
+
+struct TypeInfo {
+  std::string name;
+  std::type_index cppType = typeid(void);
+  const TypeInfo* base = nullptr;
+  std::function<std::unique_ptr<Component>()> createComponent;
+  std::function<std::unique_ptr<Asset>()> createAsset;
+  std::function<void*(Component*)> castComponent;  ///< Component* → T* as void*
+  std::vector<FieldInfo> fields;
+  std::vector<PropertyInfo> properties;
+  std::vector<OperationInfo> operations;
+  std::vector<PropertyInfo> staticFields;
+  std::vector<OperationInfo> staticOperations;
+  bool hasFixedUpdate = false, hasUpdate = false, hasLateUpdate = false;
+  bool registered = false;  ///< false for classes only seen through AddComponent
+
+  const FieldInfo* FindField(std::string_view n) const;
+  const PropertyInfo* FindProperty(std::string_view n) const;
+  const OperationInfo* FindOperation(std::string_view n) const;
+  const PropertyInfo* FindStaticField(std::string_view n) const;
+  const OperationInfo* FindStaticOperation(std::string_view n) const;
+  bool IsA(const TypeInfo& other) const;
+};
+
+class TypeRegistry {
+ public:
+  static const TypeInfo* Find(std::string_view name);
+  static const TypeInfo* Find(std::type_index type);
+  static std::vector<const TypeInfo*> All();
+  template <class T>
+  static const TypeInfo& For();
+  template <class T>
+  static bool AutoRegister(const char* name);
+
+ private:
+  static TypeInfo& Slot(std::type_index type);
+  static void Name(TypeInfo& info, std::string name);
+  template <class T>
+  static void Fill(TypeInfo& info);
+};
+
+// ---------------------------------------------------------------- load and save contexts
+
+class LoadError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+/// Carries the file, the JSON pointer and the reference fix-ups of one load or copy.
+class LoadContext {
+ public:
+  LoadContext(std::string file, GameObject* relativeRoot) : file_(std::move(file)), root_(relativeRoot) {}
+
+  const std::string& file() const { return file_; }
+  std::string pointer() const;
+  struct Scope {
+    Scope(LoadContext& c, std::string token) : ctx(c) { ctx.tokens_.push_back(std::move(token)); }
+    ~Scope() { ctx.tokens_.pop_back(); }
+    LoadContext& ctx;
+  };
+  Scope At(std::string token) { return Scope(*this, std::move(token)); }
+  Scope At(std::size_t index) { return Scope(*this, std::to_string(index)); }
+
+  [[noreturn]] void Fail(const std::string& message) const;
+
+  /// Queues a reference to resolve once the whole hierarchy exists.
+  void Defer(std::function<void()> fixup) { fixups_.push_back(std::move(fixup)); }
+  void RunFixups();
+  /// Resolves a reference text: "/A/B" (absolute), "A/B" or "." (relative to the root of this load),
+  /// "@0/2" (child indices below that root), "prefab:PATH" (a prefab template).
+  /// `root` is the root that relative references were written against (captured when queued).
+  GameObject* Resolve(const std::string& reference, const std::string& pointerForErrors, GameObject* root) const;
+
+  void setRoot(GameObject* root) { root_ = root; }
+  GameObject* root() const { return root_; }
+  /// Objects outside a copied hierarchy, referenced as {"$external": n}.
+  std::vector<Handle<GameObject>> externals;
+  /// Roots of the scene being built, for absolute paths before the scene is live.
+  std::vector<GameObject*> sceneRoots;
+
+ private:
+  std::string file_;
+  GameObject* root_;
+  std::vector<std::string> tokens_;
+  std::vector<std::function<void()>> fixups_;
+};
+
+/// Writes references relative to the hierarchy being copied; others become externals.
+class SaveContext {
+ public:
+  SaveContext(GameObject* root, std::vector<Handle<GameObject>>* externals) : root_(root), externals_(externals) {}
+  Json Reference(GameObject* target);
+
+ private:
+  GameObject* root_;
+  std::vector<Handle<GameObject>>* externals_;
+};
+
+// ---------------------------------------------------------------- resources
+
+/// A reference to a loaded resource (mesh, sound clip, picture, data asset) by its resource path.
+template <class T>
+struct Res {
+  std::string path;
+  std::shared_ptr<T> ptr;
+  T* get() const { return ptr.get(); }
+  T* operator->() const { return ptr.get(); }
+  explicit operator bool() const { return ptr != nullptr; }
+};
+
+class Resources {
+ public:
+  /// The folder that holds the game's assets (scenes, prefabs, data assets, media).
+  static void SetRoot(std::string root);
+  static const std::string& Root();
+  static std::string FullPath(const std::string& relative);
+
+  /// Registers how files of type T are loaded. The loader gets the full path and may return a
+  /// placeholder (and log) for a missing file; it returns nullptr only when nothing can stand in.
+  template <class T>
+  static void RegisterLoader(std::function<std::shared_ptr<T>(const std::string& fullPath)> loader) {
+    Loaders()[typeid(T)] = [loader](const std::string& p) -> std::shared_ptr<void> { return loader(p); };
+  }
+  /// A resource by path (cached). Data assets (`Asset` classes) load from PATH.json; nullptr when the
+  /// resource is missing or of another type.
+  template <class T>
+  static std::shared_ptr<T> Load(const std::string& path);
+  /// A prefab template by path (PATH.json under the assets); it stays inactive and receives no calls.
+  static GameObject* LoadPrefab(const std::string& path);
+  /// Forgets cached resources and prefab templates (tests, or a change of asset root).
+  static void Clear();
+
+ private:
+  using AnyLoader = std::function<std::shared_ptr<void>(const std::string&)>;
+  static std::map<std::type_index, AnyLoader>& Loaders();
+  static std::shared_ptr<void> LoadAny(std::type_index type, const std::string& path);
+  static std::shared_ptr<Asset> LoadAsset(const std::string& path);
+};
+
+/// Base of data assets (settings, catalogues) loaded from JSON by resource path.
+class Asset {
+ public:
+  virtual ~Asset() = default;
+  const TypeInfo* type = nullptr;
+  std::string resourcePath;
+  /// Called after the fields are loaded.
+  virtual void OnAfterLoad() {}
+};
+
+template <class T>
+std::shared_ptr<T> Resources::Load(const std::string& path) {
+  if constexpr (std::is_base_of_v<Asset, T>) {
+    return std::dynamic_pointer_cast<T>(LoadAsset(path));
+  } else {
+    return std::static_pointer_cast<T>(LoadAny(typeid(T), path));
+  }
+}
+
+// ---------------------------------------------------------------- codecs
+
+template <class T, class = void>
+struct Codec;
+
+template <class T, class = void>
+struct HasReflect : std::false_type {};
+template <class T>
+struct HasReflect<T, std::void_t<decltype(T::Reflect)>> : std::true_type {};
+
+namespace detail {
+Inspected InspectObject(GameObject* o);
+Inspected InspectComponent(Component* c);
+void LoadStruct(const TypeInfo& type, void* obj, const Json& j, LoadContext& ctx);
+Json SaveStruct(const TypeInfo& type, const void* obj, SaveContext& ctx);
+std::string TypeName(const Json& j);
+}  // namespace detail
+
+template <>
+struct Codec<bool> {
+  static void Load(bool& v, const Json& j, LoadContext& c) {
+    if (!j.is_boolean()) c.Fail("expected true or false, found " + detail::TypeName(j));
+    v = j.get<bool>();
+  }
+  static Json Save(const bool& v, SaveContext&) { return v; }
+  static Inspected Inspect(const bool& v) { return Inspected::Of(v); }
+};
+
+template <class T>
+struct Codec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
+  static void Load(T& v, const Json& j, LoadContext& c) {
+    if (!j.is_number_integer()) c.Fail("expected an integer, found " + detail::TypeName(j));
+    v = j.get<T>();
+  }
+  static Json Save(const T& v, SaveContext&) { return v; }
+  static Inspected Inspect(const T& v) { return Inspected::Of(v); }
+};
+
+template <class T>
+struct Codec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
+  static void Load(T& v, const Json& j, LoadContext& c) {
+    if (!j.is_number()) c.Fail("expected a number, found " + detail::TypeName(j));
+    v = j.get<T>();
+  }
+  static Json Save(const T& v, SaveContext&) { return v; }
+  static Inspected Inspect(const T& v) { return Inspected::Of(v); }
+};
+
+template <class T>
+struct Codec<T, std::enable_if_t<std::is_enum_v<T>>> {
+  static void Load(T& v, const Json& j, LoadContext& c) {
+    if (!j.is_number_integer()) c.Fail("expected an integer (enumeration value), found " + detail::TypeName(j));
+    v = static_cast<T>(j.get<int>());
+  }
+  static Json Save(const T& v, SaveContext&) { return static_cast<int>(v); }
+  static Inspected Inspect(const T& v) { return Inspected::Of(static_cast<int>(v)); }
+};
+
+template <>
+struct Codec<std::string> {
+  static void Load(std::string& v, const Json& j, LoadContext& c) {
+    if (!j.is_string()) c.Fail("expected a string, found " + detail::TypeName(j));
+    v = j.get<std::string>();
+  }
+  static Json Save(const std::string& v, SaveContext&) { return v; }
+  static Inspected Inspect(const std::string& v) { return Inspected::Of(v); }
+};
+
+template <>
+struct Codec<Json> {
+  static void Load(Json& v, const Json& j, LoadContext&) { v = j; }
+  static Json Save(const Json& v, SaveContext&) { return v; }
+  static Inspected Inspect(const Json& v) { return Inspected::Of(v); }
+};
+
+namespace detail {
+void LoadFloats(float* out, int n, const Json& j, LoadContext& c, const char* what);
+}
+
+template <>
+struct Codec<Vector2> {
+  static void Load(Vector2& v, const Json& j, LoadContext& c) { detail::LoadFloats(&v.x, 2, j, c, "[x, y]"); }
+  static Json Save(const Vector2& v, SaveContext&) { return Json::array({v.x, v.y}); }
+  static Inspected Inspect(const Vector2& v) { return Inspected::Of(Json::array({v.x, v.y})); }
+};
+template <>
+struct Codec<Vector3> {
+  static void Load(Vector3& v, const Json& j, LoadContext& c) { detail::LoadFloats(&v.x, 3, j, c, "[x, y, z]"); }
+  static Json Save(const Vector3& v, SaveContext&) { return Json::array({v.x, v.y, v.z}); }
+  static Inspected Inspect(const Vector3& v) { return Inspected::Of(Json::array({v.x, v.y, v.z})); }
+};
+template <>
+struct Codec<Vector4> {
+  static void Load(Vector4& v, const Json& j, LoadContext& c) { detail::LoadFloats(&v.x, 4, j, c, "[x, y, z, w]"); }
+  static Json Save(const Vector4& v, SaveContext&) { return Json::array({v.x, v.y, v.z, v.w}); }
+  static Inspected Inspect(const Vector4& v) { return Inspected::Of(Json::array({v.x, v.y, v.z, v.w})); }
+};
+/// Orientations are written as Euler angles [x, y, z] in degrees.
+template <>
+struct Codec<Quaternion> {
+  static void Load(Quaternion& q, const Json& j, LoadContext& c) {
+    Vector3 e;
+    detail::LoadFloats(&e.x, 3, j, c, "Euler angles [x, y, z]");
+    q = Quaternion::Euler(e);
+  }
+  static Json Save(const Quaternion& q, SaveContext&) {
+    Vector3 e = q.eulerAngles();
+    return Json::array({e.x, e.y, e.z});
+  }
+  static Inspected Inspect(const Quaternion& q) {
+    Vector3 e = q.eulerAngles();
+    return Inspected::Of(Json::array({e.x, e.y, e.z}));
+  }
+};
+/// Colours: [r, g, b] or [r, g, b, a] in 0..1, or "#rrggbb" / "#rrggbbaa".
+template <>
+struct Codec<Color> {
+  static void Load(Color& v, const Json& j, LoadContext& c);
+  static Json Save(const Color& v, SaveContext&) { return Json::array({v.r, v.g, v.b, v.a}); }
+  static Inspected Inspect(const Color& v) { return Inspected::Of(Json::array({v.r, v.g, v.b, v.a})); }
+};
+
+template <class T>
+struct Codec<std::vector<T>> {
+  static void Load(std::vector<T>& v, const Json& j, LoadContext& c) {
+    if (!j.is_array()) c.Fail("expected an array, found " + detail::TypeName(j));
+    v.clear();
+    v.resize(j.size());
+    for (std::size_t i = 0; i < j.size(); ++i) {
+      auto scope = c.At(i);
+      Codec<T>::Load(v[i], j[i], c);
+    }
+  }
+  static Json Save(const std::vector<T>& v, SaveContext& c) {
+    Json out = Json::array();
+    for (auto& e : v) out.push_back(Codec<T>::Save(e, c));
+    return out;
+  }
+  static Inspected Inspect(const std::vector<T>& v) {
+    Inspected i;
+    i.kind = Inspected::Kind::List;
+    for (auto& e : v) i.items.push_back(Codec<T>::Inspect(e));
+    return i;
+  }
+};
+
+/// Object references: a reference text (see LoadContext::Resolve) or null.
+template <>
+struct Codec<Handle<GameObject>> {
+  static void Load(Handle<GameObject>& h, const Json& j, LoadContext& c);
+  static Json Save(const Handle<GameObject>& h, SaveContext& c) { return c.Reference(h.get()); }
+  static Inspected Inspect(const Handle<GameObject>& h) { return detail::InspectObject(h.get()); }
+};
+
+/// Component references name the object; the component is the first of the field's class on it.
+template <class T>
+struct Codec<Handle<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
+  static void Load(Handle<T>& h, const Json& j, LoadContext& c) {
+    h.reset();
+    if (j.is_null()) return;
+    if (!j.is_string() && !j.is_object()) c.Fail("expected a reference text or null, found " + detail::TypeName(j));
+    std::string where = c.pointer();
+    LoadContext* ctx = &c;
+    GameObject* root = c.root();
+    Json ref = j;
+    c.Defer([&h, ref, where, ctx, root] {
+      GameObject* o = nullptr;
+      if (ref.is_object() && ref.contains("$external")) {
+        std::size_t n = ref["$external"].get<std::size_t>();
+        o = n < ctx->externals.size() ? ctx->externals[n].get() : nullptr;
+      } else {
+        o = ctx->Resolve(ref.get<std::string>(), where, root);
+      }
+      if (!o) return;
+      T* comp = o->GetComponent<T>();
+      if (!comp) {
+        throw LoadError(ctx->file() + ": " + where + ": object '" + o->name() + "' has no " +
+                        TypeRegistry::For<T>().name);
+      }
+      h.reset(comp);
+    });
+  }
+  static Json Save(const Handle<T>& h, SaveContext& c) { return c.Reference(h ? &h->gameObject() : nullptr); }
+  static Inspected Inspect(const Handle<T>& h) { return detail::InspectComponent(h.get()); }
+};
+
+template <class T>
+struct Codec<Res<T>> {
+  static void Load(Res<T>& r, const Json& j, LoadContext& c) {
+    r = {};
+    if (j.is_null()) return;
+    if (!j.is_string()) c.Fail("expected a resource path or null, found " + detail::TypeName(j));
+    r.path = j.get<std::string>();
+    r.ptr = Resources::Load<T>(r.path);
+    if (!r.ptr && std::is_base_of_v<Asset, T>) c.Fail("no data asset of the right class at '" + r.path + "'");
+  }
+  static Json Save(const Res<T>& r, SaveContext&) { return r.path.empty() ? Json() : Json(r.path); }
+  static Inspected Inspect(const Res<T>& r) { return Inspected::Of(r.path.empty() ? Json() : Json(r.path)); }
+};
+
+/// Plain structs with a static Reflect (catalogue entries, wheels…) are JSON objects.
+template <class T>
+struct Codec<T, std::enable_if_t<HasReflect<T>::value && !std::is_base_of_v<Component, T> &&
+                                 !std::is_base_of_v<Asset, T>>> {
+  static void Load(T& v, const Json& j, LoadContext& c) { detail::LoadStruct(TypeRegistry::For<T>(), &v, j, c); }
+  static Json Save(const T& v, SaveContext& c) { return detail::SaveStruct(TypeRegistry::For<T>(), &v, c); }
+  static Inspected Inspect(const T& v) {
+    Inspected i;
+    i.kind = Inspected::Kind::Struct;
+    i.structType = &TypeRegistry::For<T>();
+    i.structPtr = &v;
+    return i;
+  }
+};
+
+// ---------------------------------------------------------------- operation arguments
+
+namespace detail {
+[[noreturn]] void BadArgument(const std::string& expected, const OperationArgument& a);
+GameObject* FindByPath(const std::string& path);
+
+template <class T>
+T DecodeArgument(const OperationArgument& a) {
+  using D = std::decay_t<T>;
+  if constexpr (std::is_same_v<D, GameObject*>) {
+    if (a.object) return a.object;
+    if (a.value && a.value->is_string()) return FindByPath(a.value->template get<std::string>());
+    if (!a.value || a.value->is_null()) return nullptr;
+    BadArgument("an object path", a);
+  } else if constexpr (std::is_same_v<D, Handle<GameObject>>) {
+    return Handle<GameObject>(DecodeArgument<GameObject*>(a));
+  } else if constexpr (std::is_same_v<D, bool>) {
+    if (!a.value || !a.value->is_boolean()) BadArgument("true or false", a);
+    return a.value->template get<bool>();
+  } else if constexpr (std::is_enum_v<D>) {
+    if (!a.value || !a.value->is_number_integer()) BadArgument("an integer", a);
+    return static_cast<D>(a.value->template get<int>());
+  } else if constexpr (std::is_integral_v<D>) {
+    if (!a.value || !a.value->is_number_integer()) BadArgument("an integer", a);
+    return a.value->template get<D>();
+  } else if constexpr (std::is_floating_point_v<D>) {
+    if (!a.value || !a.value->is_number()) BadArgument("a number", a);
+    return a.value->template get<D>();
+  } else if constexpr (std::is_same_v<D, std::string>) {
+    if (!a.value || !a.value->is_string()) BadArgument("a string", a);
+    return a.value->template get<std::string>();
+  } else {
+    static_assert(sizeof(D) == 0, "operation argument type not supported by reflection");
+  }
+}
+
+template <class R>
+Json EncodeResult(R&& r) {
+  using D = std::decay_t<R>;
+  if constexpr (std::is_arithmetic_v<D> || std::is_same_v<D, std::string>) return Json(r);
+  else if constexpr (std::is_enum_v<D>) return Json(static_cast<int>(r));
+  else return Json();
+}
+}  // namespace detail
+
+// ---------------------------------------------------------------- the builder
+
+template <class T>
+class TypeBuilder {
+ public:
+  explicit TypeBuilder(TypeInfo& info) : info_(info) {}
+
+  template <class B>
+  TypeBuilder& Base() {
+    info_.base = &TypeRegistry::For<B>();
+    return *this;
+  }
+
+  template <class F>
+  TypeBuilder& Field(std::string name, F T::*member) {
+    FieldInfo f;
+    f.name = std::move(name);
+    f.load = [member](void* o, const Json& j, LoadContext& c) { Codec<F>::Load(static_cast<T*>(o)->*member, j, c); };
+    f.save = [member](const void* o, SaveContext& c) { return Codec<F>::Save(static_cast<const T*>(o)->*member, c); };
+    f.inspect = [member](const void* o) { return Codec<F>::Inspect(static_cast<const T*>(o)->*member); };
+    info_.fields.push_back(std::move(f));
+    return *this;
+  }
+
+  /// A read-only value computed from the instance (shown to automation).
+  template <class G>
+  TypeBuilder& Property(std::string name, G getter) {
+    info_.properties.push_back({std::move(name), [getter](const void* o) {
+                                  using R = std::decay_t<decltype(getter(*static_cast<const T*>(o)))>;
+                                  return Codec<R>::Inspect(getter(*static_cast<const T*>(o)));
+                                }});
+    return *this;
+  }
+
+  template <class R>
+  TypeBuilder& Operation(std::string name, R (T::*method)()) {
+    info_.operations.push_back({std::move(name), 0, [method](void* o, const OperationArgument&) -> Json {
+                                  if constexpr (std::is_void_v<R>) {
+                                    (static_cast<T*>(o)->*method)();
+                                    return Json();
+                                  } else {
+                                    return detail::EncodeResult((static_cast<T*>(o)->*method)());
+                                  }
+                                }});
+    return *this;
+  }
+  template <class R, class A>
+  TypeBuilder& Operation(std::string name, R (T::*method)(A)) {
+    info_.operations.push_back({std::move(name), 1, [method](void* o, const OperationArgument& a) -> Json {
+                                  auto arg = detail::DecodeArgument<A>(a);
+                                  if constexpr (std::is_void_v<R>) {
+                                    (static_cast<T*>(o)->*method)(arg);
+                                    return Json();
+                                  } else {
+                                    return detail::EncodeResult((static_cast<T*>(o)->*method)(arg));
+                                  }
+                                }});
+    return *this;
+  }
+
+  template <class V>
+  TypeBuilder& StaticField(std::string name, V* variable) {
+    info_.staticFields.push_back({std::move(name), [variable](const void*) { return Codec<V>::Inspect(*variable); }});
+    return *this;
+  }
+  /// A static value computed on read.
+  template <class G>
+  TypeBuilder& StaticProperty(std::string name, G getter) {
+    info_.staticFields.push_back({std::move(name), [getter](const void*) {
+                                    using R = std::decay_t<decltype(getter())>;
+                                    return Codec<R>::Inspect(getter());
+                                  }});
+    return *this;
+  }
+  template <class R>
+  TypeBuilder& StaticOperation(std::string name, R (*fn)()) {
+    info_.staticOperations.push_back({std::move(name), 0, [fn](void*, const OperationArgument&) -> Json {
+                                        if constexpr (std::is_void_v<R>) {
+                                          fn();
+                                          return Json();
+                                        } else {
+                                          return detail::EncodeResult(fn());
+                                        }
+                                      }});
+    return *this;
+  }
+  template <class R, class A>
+  TypeBuilder& StaticOperation(std::string name, R (*fn)(A)) {
+    info_.staticOperations.push_back({std::move(name), 1, [fn](void*, const OperationArgument& a) -> Json {
+                                        auto arg = detail::DecodeArgument<A>(a);
+                                        if constexpr (std::is_void_v<R>) {
+                                          fn(arg);
+                                          return Json();
+                                        } else {
+                                          return detail::EncodeResult(fn(arg));
+                                        }
+                                      }});
+    return *this;
+  }
+
+ private:
+  TypeInfo& info_;
+};
+
+// ---------------------------------------------------------------- registry templates
+
+template <class T>
+void TypeRegistry::Fill(TypeInfo& info) {
+  if constexpr (std::is_base_of_v<Component, T>) {
+    if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>) {
+      info.createComponent = [] { return std::unique_ptr<Component>(new T()); };
+    }
+    info.castComponent = [](Component* c) -> void* { return static_cast<void*>(dynamic_cast<T*>(c)); };
+    info.hasFixedUpdate = !std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>;
+    info.hasUpdate = !std::is_same_v<decltype(&T::Update), void (Component::*)()>;
+    info.hasLateUpdate = !std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>;
+  }
+  if constexpr (std::is_base_of_v<Asset, T>) {
+    if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>) {
+      info.createAsset = [] { return std::unique_ptr<Asset>(new T()); };
+    }
+  }
+}
+
+template <class T>
+const TypeInfo& TypeRegistry::For() {
+  TypeInfo& info = Slot(typeid(T));
+  if (info.name.empty()) {
+    Name(info, typeid(T).name());
+    Fill<T>(info);
+  }
+  return info;
+}
+
+template <class T>
+bool TypeRegistry::AutoRegister(const char* name) {
+  TypeInfo& info = Slot(typeid(T));
+  Name(info, name);
+  info.registered = true;
+  Fill<T>(info);
+  if constexpr (HasReflect<T>::value) {
+    TypeBuilder<T> builder(info);
+    T::Reflect(builder);
+  }
+  return true;
+}
+
+template <class T>
+const TypeInfo& GameObject::TypeOf() {
+  return TypeRegistry::For<T>();
+}
+
+/// Calls an operation by name on the first component of `target` that declares it (of class
+/// `className` when given). Returns false when no component has it; a bad argument throws LoadError.
+bool InvokeOperation(GameObject& target, const std::string& className, const std::string& operation,
+                     const OperationArgument& argument, Json* result = nullptr);
+
+}  // namespace platform
+
+#define PLATFORM_REGISTER_TYPE(T) \
+  [[maybe_unused]] static const bool platform_registered_##T = ::platform::TypeRegistry::AutoRegister<T>(#T)
