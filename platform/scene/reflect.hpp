@@ -447,7 +447,7 @@ namespace detail {
 GameObject* FindByPath(const std::string& path);
 
 template <class T>
-T DecodeArgument(const OperationArgument& a) {
+std::decay_t<T> DecodeArgument(const OperationArgument& a) {
   using D = std::decay_t<T>;
   if constexpr (std::is_same_v<D, GameObject*>) {
     if (a.object) return a.object;
