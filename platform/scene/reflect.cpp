@@ -176,7 +176,10 @@ Json SaveContext::Reference(GameObject* target) {
     for (Transform* t = &target->transform(); t != &root_->transform(); t = t->parent())
       indices.insert(indices.begin(), t->GetSiblingIndex());
     std::string path = "@";
-    for (std::size_t i = 0; i < indices.size(); ++i) path += (i ? "/" : "") + std::to_string(indices[i]);
+    for (std::size_t i = 0; i < indices.size(); ++i) {
+      if (i) path += '/';
+      path += std::to_string(indices[i]);
+    }
     return path;
   }
   externals_->push_back(Handle<GameObject>(target));
