@@ -97,7 +97,7 @@ void Engine::Tick(float unscaledDelta) {
   inFrame_ = true;
   Time::BeginFrame(unscaledDelta);
   Input::BeginFrame(unscaledDelta);
-  for (auto* s : systemOrder_) s->BeginFrame();
+  for (std::size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->BeginFrame();
   FlushStarts();
 
   const double fixed = Time::fixedDeltaTime();
@@ -107,7 +107,7 @@ void Engine::Tick(float unscaledDelta) {
   while (fixedAccumulator_ + kTimeSlack >= fixed && steps < maxSteps) {
     Time::BeginFixedStep();
     RunList(fixedUpdaters_, &Component::FixedUpdate);
-    for (auto* s : systemOrder_) s->FixedStep(static_cast<float>(fixed));
+    for (std::size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->FixedStep(static_cast<float>(fixed));
     Time::EndFixedStep();
     FlushStarts();
     fixedAccumulator_ -= fixed;
@@ -131,8 +131,8 @@ void Engine::Tick(float unscaledDelta) {
     }
   }
   RunList(lateUpdaters_, &Component::LateUpdate);
-  for (auto* s : systemOrder_) s->Render();
-  for (auto* s : systemOrder_) s->EndFrame();
+  for (std::size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->Render();
+  for (std::size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->EndFrame();
   FlushDestroyed();
   ProcessPendingLoad();
   Time::EndFrame();
@@ -367,7 +367,7 @@ Scene& Engine::NewEmptyScene(const std::string& name) {
 
 void Engine::UnloadActive() {
   if (!active_) return;
-  for (auto* s : systemOrder_) s->SceneUnloading(*active_);
+  for (std::size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->SceneUnloading(*active_);
   for (GameObject* r : active_->roots()) r->MarkDestroyed();
   // Free after every object has heard OnDisable/OnDestroy.
   auto dying = std::move(active_);

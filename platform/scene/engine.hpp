@@ -103,7 +103,7 @@ class Engine {
   /// The last scene load failure (file, pointer and message), empty when none.
   const std::string& lastLoadError() const { return lastLoadError_; }
 
-  // ---- systems
+  // ---- systems (may be created in the middle of a frame: the loop walks them by index)
   template <class T>
   T& System() {
     auto it = systems_.find(typeid(T));
