@@ -27,6 +27,12 @@ UniformRandom UniformFrom(std::mt19937& engine) {
 ParticleEmitter::ParticleEmitter(const EmitterSettings& settings)
     : settings_(settings), playing_(settings.playOnAwake) {}
 
+void ParticleEmitter::Play() {
+  if (playing_) return;
+  playing_ = true;
+  playTime_ = 0.0f;
+}
+
 void ParticleEmitter::Stop(bool clear) {
   playing_ = false;
   emissionDebt_ = 0.0;
@@ -36,6 +42,7 @@ void ParticleEmitter::Stop(bool clear) {
 void ParticleEmitter::Clear() { particles_.clear(); }
 
 void ParticleEmitter::Emit(int count, const Pose& emitterPose, const UniformRandom& random) {
+  count = std::min(count, settings_.maxParticles - particleCount());
   for (int i = 0; i < count; ++i) Spawn(emitterPose, 0.0f, random);
 }
 
@@ -48,6 +55,7 @@ void ParticleEmitter::Spawn(const Pose& pose, float age, const UniformRandom& ra
   float speed = s.startSpeed.Pick(random);
   p.startSize = p.size = s.startSize.Pick(random);
   p.startColor = p.color = s.startColor.Pick(random);
+  p.rotation = s.startRotation.Pick(random);
 
   Vector3 local, direction;
   switch (s.shape) {
@@ -116,20 +124,27 @@ void ParticleEmitter::Update(float dt, const Pose& emitterPose, const UniformRan
   std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime; });
 
   const Pose from = hasLastPose_ ? lastPose_ : emitterPose;
-  if (playing_ && s.emissionEnabled && s.rateOverTime > 0.0f && std::isfinite(s.rateOverTime)) {
-    emissionDebt_ += static_cast<double>(s.rateOverTime) * dt;
+  // The part of the step that still lies within the duration of an emitter that does not loop.
+  float window = dt;
+  if (playing_ && !s.looping) {
+    window = std::clamp(s.duration - playTime_, 0.0f, dt);
+    playTime_ += dt;
+  }
+  if (playing_ && s.emissionEnabled && window > 0.0f && s.rateOverTime > 0.0f && std::isfinite(s.rateOverTime)) {
+    emissionDebt_ += static_cast<double>(s.rateOverTime) * window;
     // The small allowance keeps 10 per second over fifty 0.02 s steps at exactly 10.
     auto due = static_cast<int>(std::floor(emissionDebt_ + 1e-6));
     emissionDebt_ = std::max(0.0, emissionDebt_ - due);
     for (int i = 0; i < due; ++i) {
-      // Spread over the step: the i-th leaves at this fraction of it and has lived the rest.
-      float leftAt = (static_cast<float>(i) + 0.5f) / static_cast<float>(due);
+      // Spread over the window: the i-th leaves at this fraction of the step and has lived the rest.
+      float leftAt = (static_cast<float>(i) + 0.5f) / static_cast<float>(due) * (window / dt);
       Pose at{Vector3::Lerp(from.position, emitterPose.position, leftAt),
               Quaternion::Slerp(from.rotation, emitterPose.rotation, leftAt)};
       Spawn(at, (1.0f - leftAt) * dt, random);
     }
     if (particleCount() >= s.maxParticles) emissionDebt_ = 0.0;
   }
+  if (playing_ && !s.looping && playTime_ >= s.duration && particles_.empty()) Stop();
   lastPose_ = emitterPose;
   hasLastPose_ = true;
 }

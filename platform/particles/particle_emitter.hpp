@@ -6,7 +6,8 @@
 // Emission runs while the emitter is playing and its emission is on: `rateOverTime` particles per
 // second, spread evenly over each update (fractions carry over to the next update). `Emit(n)` adds n
 // particles at once, playing or not. Particles keep moving and ageing after Stop until they expire.
-// The emitter loops forever; there is no duration.
+// A looping emitter plays until stopped; one that does not loop emits for `duration` seconds after
+// Play and stops playing by itself once its last particle has expired.
 
 #include <cstdint>
 #include <functional>
@@ -60,6 +61,7 @@ struct EmitterSettings {
   FloatRange startLifetime{5.0f};  ///< seconds
   FloatRange startSpeed{5.0f};     ///< metres per second, along the shape's direction
   FloatRange startSize{1.0f};      ///< metres
+  FloatRange startRotation{0.0f};  ///< degrees about the view direction, kept for the particle's life
   ColorRange startColor;
   /// Colour and size at the end of a particle's life, as factors of its start values, reached linearly.
   Color endColorFactor = Color::white();
@@ -80,6 +82,8 @@ struct EmitterSettings {
   Vector3 boxSize{1.0f, 1.0f, 1.0f};
 
   bool playOnAwake = true;  ///< whether a new emitter starts playing
+  bool looping = true;
+  float duration = 5.0f;  ///< seconds of emission after Play when not looping
 };
 
 struct Particle {
@@ -89,6 +93,7 @@ struct Particle {
   Color color;       ///< current colour
   float startSize = 1.0f;
   float size = 1.0f; ///< current size
+  float rotation = 0.0f;  ///< degrees
   float lifetime = 1.0f;
   float age = 0.0f;
 };
@@ -102,7 +107,8 @@ class ParticleEmitter {
   EmitterSettings& settings() { return settings_; }
   const EmitterSettings& settings() const { return settings_; }
 
-  void Play() { playing_ = true; }
+  /// Starts playing; a stopped emitter that does not loop starts its `duration` again.
+  void Play();
   /// Ends emission; the particles alive keep going until they expire, unless `clear`.
   void Stop(bool clear = false);
   /// Removes every particle; playing or not stays as it was.
@@ -112,7 +118,7 @@ class ParticleEmitter {
   bool isAlive() const { return playing_ || !particles_.empty(); }
 
   /// Adds `count` particles now, at `emitterPose` (world), even when stopped or with emission off;
-  /// never beyond `maxParticles`.
+  /// never beyond `maxParticles` (a count ≤ 0 adds none).
   void Emit(int count, const Pose& emitterPose, const UniformRandom& random);
 
   /// Advances the particles by `dt` seconds and emits the rate's share of the step. The emitter moved
@@ -133,6 +139,7 @@ class ParticleEmitter {
   std::vector<Particle> particles_;
   bool playing_;
   double emissionDebt_ = 0.0;  // particles owed by the rate, carried between updates
+  float playTime_ = 0.0f;      // seconds since Play, for emitters that do not loop
   bool hasLastPose_ = false;
   Pose lastPose_;
 };
