@@ -75,8 +75,13 @@ Quaternion Quaternion::AngleAxis(float degrees, Vector3 axis) {
 }
 
 Quaternion Quaternion::Euler(float x, float y, float z) {
-  // yaw * pitch * roll: roll is applied first.
-  return AngleAxis(y, Vector3::up()) * AngleAxis(x, Vector3::right()) * AngleAxis(z, Vector3::forward());
+  // yaw * pitch * roll (roll applied first), multiplied out from the three half-angle rotations.
+  const float h = 0.5f * mathf::Deg2Rad;
+  const float sx = std::sin(x * h), cx = std::cos(x * h);
+  const float sy = std::sin(y * h), cy = std::cos(y * h);
+  const float sz = std::sin(z * h), cz = std::cos(z * h);
+  return {cy * sx * cz + sy * cx * sz, sy * cx * cz - cy * sx * sz, cy * cx * sz - sy * sx * cz,
+          cy * cx * cz + sy * sx * sz};
 }
 
 Vector3 Quaternion::operator*(Vector3 v) const {

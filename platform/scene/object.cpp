@@ -16,9 +16,10 @@ struct SlotTable {
   std::vector<std::uint32_t> free;
   std::size_t live = 0;
 };
+// Never destroyed: objects held by other statics (cached prefab templates) may outlive main.
 SlotTable& Slots() {
-  static SlotTable t;
-  return t;
+  static SlotTable* t = new SlotTable;
+  return *t;
 }
 }  // namespace
 

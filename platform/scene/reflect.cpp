@@ -47,8 +47,8 @@ struct Registry {
   std::unordered_map<std::string, TypeInfo*> byName;
 };
 Registry& Reg() {
-  static Registry r;
-  return r;
+  static Registry* r = new Registry;  // never destroyed: registrations come from static initialisers
+  return *r;
 }
 }  // namespace
 

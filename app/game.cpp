@@ -1,0 +1,215 @@
+#include "app/game.hpp"
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <random>
+
+#include "app/boot.hpp"
+#include "app/host.hpp"
+#include "app/options.hpp"
+#include "app/paths.hpp"
+#include "app/runner.hpp"
+#include "app/script.hpp"
+#include "app/windowed_host.hpp"
+#include "platform/audio/audio_system.hpp"
+#include "platform/core/log.hpp"
+#include "platform/device/device.hpp"
+#include "platform/device/settings.hpp"
+#include "platform/net/reachability.hpp"
+#include "platform/prefs/player_prefs.hpp"
+#include "platform/scene/loader.hpp"
+
+namespace crashgame::app {
+namespace fs = std::filesystem;
+
+namespace {
+
+/// Defaults, then the settings file, then --set, then the window flags. False after one line on `err`.
+bool LoadSettings(const LaunchOptions& o, const std::string& file, bool fileFound, platform::Settings& settings,
+                  std::ostream& err) {
+  std::string why;
+  if (fileFound) {
+    try {
+      platform::Json doc = platform::ReadJsonFile(file, file);
+      if (!settings.Apply(doc, file, &why)) {
+        err << why << std::endl;
+        return false;
+      }
+    } catch (const platform::LoadError& e) {
+      err << e.what() << std::endl;
+      return false;
+    }
+  }
+  for (const std::string& assignment : o.overrides) {
+    if (!settings.ApplyOverride(assignment, &why)) {
+      err << "crashgame: " << why << std::endl;
+      return false;
+    }
+  }
+  if (o.width) settings.windowWidth = *o.width;
+  if (o.height) settings.windowHeight = *o.height;
+  if (o.fullscreen) settings.fullscreen = *o.fullscreen;
+  return true;
+}
+
+/// Reads and parses the script of --script or --demo. Returns the exit status on failure.
+std::optional<int> LoadScript(const LaunchOptions& o, const std::string& assets, std::istream& in, Script& script,
+                              std::ostream& err) {
+  std::string error;
+  if (o.demo) {
+    std::string path = assets + "/scripts/demo.txt";
+    std::ifstream file(path);
+    if (!file) {
+      err << "crashgame: " << path << ": the demo script is missing" << std::endl;
+      return kExitGameFailed;
+    }
+    if (!ParseScript("scripts/demo.txt", file, script, error)) {
+      err << error << std::endl;
+      return kExitGameFailed;
+    }
+    return std::nullopt;
+  }
+  bool ok = false;
+  if (*o.script == "-") {
+    ok = ParseScript("stdin", in, script, error);
+  } else {
+    std::ifstream file(*o.script);
+    if (!file) {
+      err << "crashgame: --script " << *o.script << ": cannot read the file" << std::endl;
+      return kExitScriptError;
+    }
+    ok = ParseScript(*o.script, file, script, error);
+  }
+  if (!ok) {
+    err << error << std::endl;
+    return kExitScriptError;
+  }
+  return std::nullopt;
+}
+
+/// Plays until the window closes or the game quits.
+int PlayFree(Host& host, std::ostream& err) {
+  for (;;) {
+    FrameResult r = host.Frame();
+    if (r.status == FrameResult::Status::Ended) return kExitOk;
+    if (r.status == FrameResult::Status::Failed) {
+      err << "crashgame: " << r.error << std::endl;
+      return kExitGameFailed;
+    }
+  }
+}
+
+}  // namespace
+
+int Main(int argc, const char* const* argv, std::istream& in, std::ostream& out, std::ostream& err) {
+  LaunchOptions o;
+  if (auto status = ParseCommandLine(argc, argv, o, out, err)) return *status;
+
+  std::string assets;
+  if (o.assetsDir) {
+    std::error_code ec;
+    if (!fs::is_directory(*o.assetsDir, ec)) {
+      err << "crashgame: --assets " << *o.assetsDir << ": no such folder" << std::endl;
+      return kExitScriptError;
+    }
+    assets = fs::absolute(*o.assetsDir, ec).lexically_normal().string();
+  } else {
+    std::vector<std::string> tried;
+    assets = FindGameAssets(tried);
+    if (assets.empty()) {
+      std::string list;
+      for (auto& t : tried) list += (list.empty() ? "" : ", ") + t;
+      err << "crashgame: cannot find the game's assets (looked in " << list << "): use --assets DIR" << std::endl;
+      return kExitGameFailed;
+    }
+  }
+  if (assets.size() > 1 && assets.back() == '/') assets.pop_back();
+
+  std::string settingsFile = SettingsFilePath(o.settingsFile);
+  std::error_code ec;
+  bool settingsFound = fs::is_regular_file(settingsFile, ec);
+  if (o.settingsFile && !settingsFound) {
+    err << "crashgame: --settings " << *o.settingsFile << ": no such file" << std::endl;
+    return kExitScriptError;
+  }
+  platform::Settings settings;
+  if (!LoadSettings(o, settingsFile, settingsFound, settings, err)) return kExitScriptError;
+  settings.ResolveFileAddresses(assets);
+  platform::Settings::Install(settings);
+
+  GamePaths paths = ResolvePaths(settingsFile, o.dataDir, settings.dataDir);
+  for (const std::string& dir : {paths.dataDir, paths.logDir}) {
+    fs::create_directories(dir, ec);
+    if (ec) {
+      err << "crashgame: cannot create " << dir << ": " << ec.message() << std::endl;
+      return kExitGameFailed;
+    }
+  }
+  err << "settings: " << settingsFile << (settingsFound ? "" : " (none: defaults)") << "\n"
+      << "data: " << paths.dataDir << "\n"
+      << "logs: " << paths.logFile() << "\n"
+      << "assets: " << assets << std::endl;
+  platform::log::OpenFile(paths.logFile());
+
+  Script script;
+  const bool scripted = o.script || o.demo;
+  if (scripted)
+    if (auto status = LoadScript(o, assets, in, script, err)) return *status;
+
+  platform::Device::Reset();
+  platform::Device::SetHeadless(o.headless);
+  platform::Device::SetFullScreen(settings.fullscreen);
+  platform::Reachability::Set(platform::NetworkReachability::Lan);
+
+  platform::AudioSystem::SetBackend(o.headless ? platform::audio::BackendKind::Silent
+                                               : platform::audio::BackendKind::OpenAL);
+  std::unique_ptr<WindowedHost> window;
+  if (!o.headless) {
+    WindowOptions wo;
+    wo.title = settings.productName;
+    wo.width = settings.windowWidth;
+    wo.height = settings.windowHeight;
+    wo.fullscreen = settings.fullscreen;
+    wo.vsync = settings.vsync;
+    wo.frameCap = settings.frameCap;
+    wo.screenshotDir = paths.screenshotDir();
+    wo.scripted = scripted;
+    std::string why;
+    window = WindowedHost::Create(wo, why);
+    if (!window) return kExitGameFailed;  // the window module wrote the line (it points to --headless)
+    platform::Device::SetDesktopLinks(!scripted);
+  }
+
+  platform::PrefsStore store;
+  int status = kExitOk;
+  {
+    platform::Engine engine;
+    BootConfig boot{assets, paths.prefsFile(), o.seed ? *o.seed : std::random_device{}()};
+    if (!Boot(engine, boot, store, err)) {
+      status = kExitGameFailed;
+    } else {
+      std::optional<HeadlessHost> headless;
+      if (window)
+        window->Attach(engine);
+      else
+        headless.emplace(engine, static_cast<float>(o.dt), CanvasSize{settings.windowWidth, settings.windowHeight});
+      Host& host = window ? static_cast<Host&>(*window) : *headless;
+      if (scripted) {
+        ScriptRunner runner(host, out, err);
+        status = runner.Run(script);
+      } else {
+        status = PlayFree(host, err);
+      }
+    }
+    if (window) window->Detach();
+  }
+  platform::PlayerPrefs::Install(nullptr);
+  // Prefab templates and cached assets go while the engine's handle table still exists.
+  platform::Resources::Clear();
+  platform::log::OpenFile("");
+  return status;
+}
+
+}  // namespace crashgame::app
