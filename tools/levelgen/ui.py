@@ -1,0 +1,344 @@
+"""The level scenes' user interface: one canvas prefab with every page of a level scene.
+
+All ten levels instance prefabs/ui/SessionUI. The session object (C_GameManager) sits in the
+prefab beside the pages it drives; each scene points it at its course (spawn point, flag, camera)
+through the prefab instance's overrides.
+"""
+
+import math
+
+# Canvas units: the layout is authored for 1280 x 720 and scales with the window.
+REFERENCE = [1280, 720]
+
+PANEL = [0.05, 0.07, 0.12, 0.82]
+PANEL_LIGHT = [0.12, 0.16, 0.26, 0.92]
+ACCENT = [1.0, 0.62, 0.08, 1.0]
+GREEN = [0.18, 0.72, 0.32, 1.0]
+BLUE = [0.16, 0.46, 0.86, 1.0]
+RED = [0.84, 0.2, 0.18, 1.0]
+PURPLE = [0.52, 0.28, 0.8, 1.0]
+GREY = [0.35, 0.38, 0.45, 1.0]
+WHITE = [1, 1, 1, 1]
+DARK = [0.08, 0.08, 0.1, 1]
+
+MIDDLE_CENTER, MIDDLE_LEFT, MIDDLE_RIGHT = 4, 3, 5
+UPPER_CENTER = 1
+
+
+def rect(anchor_min=(0.5, 0.5), anchor_max=None, pos=(0, 0), size=(100, 100), pivot=(0.5, 0.5)):
+    return {"class": "RectTransform", "anchorMin": list(anchor_min), "anchorMax": list(anchor_max or anchor_min),
+            "anchoredPosition": list(pos), "sizeDelta": list(size), "pivot": list(pivot)}
+
+
+def stretch(margin=0):
+    return rect((0, 0), (1, 1), (0, 0), (-2 * margin, -2 * margin))
+
+
+def node(name, rt, components=(), children=(), active=True):
+    o = {"name": name, "components": [rt, *components]}
+    if children:
+        o["children"] = list(children)
+    if not active:
+        o["active"] = False
+    return o
+
+
+def text_component(value="", size=28, color=WHITE, align=MIDDLE_CENTER, bold=True):
+    t = {"class": "Text", "text": value, "fontSize": size, "color": color, "alignment": align,
+         "raycastTarget": False, "horizontalOverflow": 1}
+    if bold:
+        t["fontStyle"] = 1
+    return t
+
+
+def label(name, rt, value="", size=28, color=WHITE, align=MIDDLE_CENTER, active=True):
+    return node(name, rt, [text_component(value, size, color, align)], active=active)
+
+
+def image_component(color=WHITE, fill=None, catches=True, fill_method=0, sprite=None):
+    i = {"class": "Image", "color": color, "raycastTarget": catches}
+    if fill is not None:
+        i["fillAmount"] = fill
+        i["fillMethod"] = fill_method
+    if sprite:
+        i["sprite"] = sprite
+    return i
+
+
+def panel(name, rt, color=PANEL, children=(), active=True, catches=True):
+    return node(name, rt, [image_component(color, catches=catches)], children, active)
+
+
+def call(operation, target="GameManager", cls="C_GameManager", argument=None, object_argument=None):
+    c = {"target": target, "class": cls, "operation": operation}
+    if argument is not None:
+        c["argument"] = argument
+    if object_argument is not None:
+        c["objectArgument"] = object_argument
+    return c
+
+
+def button(name, rt, caption, calls, color=BLUE, size=30, children=(), active=True, sound=True):
+    components = [image_component(color), {"class": "Button", "onClick": calls}]
+    if sound:
+        components.append({"class": "C_ButtonSound"})
+    kids = [label("Label", stretch(), caption, size)] if caption is not None else []
+    return node(name, rt, components, [*kids, *children], active)
+
+
+def bar(name, rt, color, fill, back=(0, 0, 0, 0.45)):
+    """A bar whose fill amount shows a share: a dark back and the coloured fill on it."""
+    return node(name, rt, [image_component(list(back), catches=False)],
+                [node("Fill", stretch(), [image_component(color, fill=fill, catches=False)])])
+
+
+def page(name, children, color=None, components=()):
+    comps = [image_component(color, catches=True)] if color else []
+    return node(name, stretch(), [*comps, *components], children, active=False)
+
+
+# ---------------------------------------------------------------------------------------- pages
+
+def main_menu():
+    upgrades = []
+    for i, (key, title, operation, color) in enumerate((("Engine", "ENGINE", "UpgradeEngine", RED),
+                                                         ("Boost", "BOOST", "UpgradeBoost", ACCENT),
+                                                         ("Bonus", "BONUS", "UpgradeBonus", PURPLE))):
+        x = -300 + i * 300
+        upgrades.append(button(key, rect((0.5, 0), pos=(x, 120), size=(270, 150)), None, [call(operation)], color, children=[
+            label("Title", rect((0.5, 1), pos=(0, -26), size=(260, 40)), title, 30),
+            label("Level", rect((0.5, 0.5), pos=(0, 4), size=(260, 34)), "Level: 0", 24),
+            node("Coin", rect((0.5, 0), pos=(-50, 28), size=(24, 24)), [image_component([1, 0.85, 0.2, 1], catches=False)]),
+            label("Price", rect((0.5, 0), pos=(40, 28), size=(140, 34)), "0", 26, align=MIDDLE_LEFT),
+            panel("WatchVideo", rect((1, 1), pos=(-34, -24), size=(64, 36)), GREEN, [
+                label("Label", stretch(), "AD", 22)], active=False, catches=False),
+        ]))
+    settings_popup = panel("Settings", rect((0, 1), pos=(330, -260), size=(420, 230), pivot=(0.5, 0.5)), PANEL_LIGHT, [
+        label("Title", rect((0.5, 1), pos=(0, -40), size=(380, 50)), "SETTINGS", 34),
+        label("Note", rect((0.5, 0.5), pos=(0, -20), size=(380, 80)), "Sound and more", 24, [0.8, 0.85, 0.95, 1]),
+    ], active=False)
+    return page("MainMenu", [
+        label("Title", rect((0.5, 1), pos=(0, -110), size=(900, 80)), "STUNT CRASH", 56, ACCENT),
+        label("Level", rect((0, 1), pos=(150, -40), size=(260, 50)), "LEVEL 1", 30, align=MIDDLE_LEFT),
+        coins("Coins", rect((1, 1), pos=(-150, -40), size=(260, 56))),
+        button("Play", rect((1, 0.5), pos=(-170, -20), size=(300, 120)), "PLAY", [call("StartGame")], GREEN, 52),
+        button("Garage", rect((0, 0.5), pos=(150, 90), size=(240, 80)), "GARAGE",
+               [call("OpenMenu", object_argument="Garage"), call("Upgradeclicked")], BLUE),
+        button("LevelsButton", rect((0, 0.5), pos=(150, -10), size=(240, 80)), "LEVELS",
+               [call("OpenMenu", object_argument="Levels")], BLUE),
+        button("SettingsButton", rect((1, 1), pos=(-150, -120), size=(240, 70)), "SETTINGS",
+               [call("Opensettingspage")], GREY),
+        *upgrades,
+        settings_popup,
+    ])
+
+
+def coins(name, rt):
+    return panel(name, rt, [0, 0, 0, 0.5], [
+        node("Coin", rect((0, 0.5), pos=(30, 0), size=(34, 34)), [image_component(ACCENT, catches=False)]),
+        label("Value", rect((0, 0.5), pos=(150, 0), size=(190, 50)), "1000", 32, align=MIDDLE_LEFT),
+    ], catches=False)
+
+
+def garage(vehicles):
+    cards = []
+    count = len(vehicles)
+    width = 200
+    for i, v in enumerate(vehicles):
+        x = (i - (count - 1) / 2) * (width + 16)
+        cards.append(panel(f"Card{i}", rect((0.5, 0), pos=(x, 150), size=(width, 150)), PANEL_LIGHT, [
+            label("Name", rect((0.5, 1), pos=(0, -22), size=(width - 10, 34)), v["title"], 24),
+            label("SpeedCaption", rect((0, 1), pos=(40, -56), size=(70, 24)), "SPD", 18, align=MIDDLE_LEFT),
+            bar("Speed", rect((0, 1), pos=(120, -56), size=(110, 14)), ACCENT, v["speedBar"]),
+            label("HandlingCaption", rect((0, 1), pos=(40, -82), size=(70, 24)), "HDL", 18, align=MIDDLE_LEFT),
+            bar("Handling", rect((0, 1), pos=(120, -82), size=(110, 14)), BLUE, v["handlingBar"]),
+            label("Price", rect((0.5, 0), pos=(0, 22), size=(width - 10, 30)),
+                  "FREE" if v["price"] <= 0 else str(v["price"]), 22, ACCENT),
+            panel("Owned", rect((1, 1), pos=(-20, -20), size=(28, 28)), GREEN, active=False, catches=False),
+            panel("Locked", rect((1, 1), pos=(-20, -20), size=(28, 28)), RED, active=False, catches=False),
+        ], catches=False))
+    details = [{"Vehiclename": v["title"],
+                "Speedimg": f"Garage/Card{i}/Speed/Fill", "Handlingimg": f"Garage/Card{i}/Handling/Fill",
+                "Speedfillvalue": v["speedBar"], "Handlingfillvalue": v["handlingBar"],
+                "Selectset": f"Garage/Card{i}/Owned", "Lockset": f"Garage/Card{i}/Locked",
+                "vehicleprice": f"Garage/Card{i}/Price"} for i, v in enumerate(vehicles)]
+    selectcar = {"class": "selectcar", "Allvehicledetails": details,
+                 "Speedimg": "Garage/Stats/Speed/Fill", "Handlingimg": "Garage/Stats/Handling/Fill",
+                 "Upgradsymbol": "Garage/UpgradeHand"}
+    return page("Garage", [
+        label("Title", rect((0.5, 1), pos=(0, -50), size=(600, 70)), "GARAGE", 52, ACCENT),
+        coins("Coins", rect((1, 1), pos=(-150, -40), size=(260, 56))),
+        panel("Stats", rect((0, 0.5), pos=(190, 120), size=(320, 120)), PANEL, [
+            label("SpeedCaption", rect((0, 1), pos=(70, -34), size=(130, 30)), "SPEED", 22, align=MIDDLE_LEFT),
+            bar("Speed", rect((0, 1), pos=(230, -34), size=(150, 18)), ACCENT, 0.1),
+            label("HandlingCaption", rect((0, 1), pos=(70, -80), size=(130, 30)), "HANDLING", 22, align=MIDDLE_LEFT),
+            bar("Handling", rect((0, 1), pos=(230, -80), size=(150, 18)), BLUE, 0.1),
+        ], catches=False),
+        label("Price", rect((0.5, 0.5), pos=(0, 200), size=(300, 50)), "", 34, ACCENT),
+        button("Previous", rect((0, 0.5), pos=(70, 0), size=(90, 120)), "<", [call("PreviousVehicle")], GREY, 60),
+        button("Next", rect((1, 0.5), pos=(-70, 0), size=(90, 120)), ">", [call("NextVehicle")], GREY, 60),
+        button("Select", rect((0.5, 0), pos=(0, 300), size=(300, 80)), "SELECT", [call("SelectVehicle"),
+               call("OpenMenu", object_argument="MainMenu")], GREEN, 36),
+        button("Buy", rect((0.5, 0), pos=(-170, 300), size=(320, 80)), "Buy Vehicle", [call("BuyVehicle")], ACCENT, 28),
+        button("TryVideo", rect((0.5, 0), pos=(170, 300), size=(300, 80)), "TRY FREE (AD)", [call("Watchadtrycar")], PURPLE, 26),
+        button("FreeTry", rect((0.5, 0), pos=(0, 300), size=(300, 80)), "TRY FOR FREE", [], PURPLE, 28, active=False),
+        button("Back", rect((0, 1), pos=(110, -50), size=(180, 70)), "BACK",
+               [call("Closeupgrade"), call("OpenMenu", object_argument="MainMenu")], GREY),
+        label("UpgradeHand", rect((0.5, 0), pos=(0, 400), size=(200, 50)), "v", 40, ACCENT, active=False),
+        *cards,
+    ], components=[selectcar])
+
+
+def level_page(level_names):
+    buttons = []
+    for n in range(1, 11):
+        x = 130 + (n - 1) * 250
+        buttons.append(node(f"Level{n}", rect((0, 0.5), pos=(x, 0), size=(220, 220)), [
+            image_component(PANEL_LIGHT),
+            {"class": "Button", "onClick": [call("Changetheme", target="Levels", cls="Selecttheme", argument=n)]},
+            {"class": "C_ButtonSound"}], [
+            node("Picture", rect((0.5, 1), pos=(0, -70), size=(200, 112)),
+                 [image_component(WHITE, catches=False, sprite=f"prefabs/ui/pictures/level{n}.png")]),
+            label("Number", rect((0.5, 0), pos=(0, 64), size=(200, 40)), f"LEVEL {n}", 30),
+            label("Name", rect((0.5, 0), pos=(0, 28), size=(210, 30)), level_names[n - 1] if n <= len(level_names) else "", 20, [0.8, 0.85, 0.95, 1]),
+            panel("Lock", stretch(), [0, 0, 0, 0.65], [label("Label", stretch(), "LOCKED", 30, RED)], catches=False),
+        ]))
+    content = node("Content", rect((0, 0.5), pos=(0, 0), size=(130 + 10 * 250 - 20, 240), pivot=(0, 0.5)), [], buttons)
+    viewport = node("Viewport", rect((0, 0.5), (1, 0.5), (0, -10), (-80, 260)), [image_component([0, 0, 0, 0.2]), {"class": "RectMask2D"}], [content])
+    selecttheme = {"class": "Selecttheme", "Lockedobjs": [f"Levels/Viewport/Content/Level{n}/Lock" for n in range(1, 11)],
+                   "Alllevels": [f"Levels/Viewport/Content/Level{n}" for n in range(1, 11)],
+                   "Levelhandsymbol": "Levels/Hand", "Levelslider": "Levels"}
+    scroll = {"class": "ScrollRect", "content": "Levels/Viewport/Content", "viewport": "Levels/Viewport",
+              "horizontal": True, "vertical": False, "movementType": 2}
+    return page("Levels", [
+        label("Title", rect((0.5, 1), pos=(0, -60), size=(600, 70)), "LEVELS", 52, ACCENT),
+        viewport,
+        button("Close", rect((0, 1), pos=(110, -50), size=(180, 70)), "BACK", [call("Closethemebutton")], GREY),
+        label("Hand", rect((0, 0.5), pos=(380, -170), size=(200, 50)), "^ TRY", 36, ACCENT, active=False),
+    ], color=PANEL, components=[selecttheme, scroll])
+
+
+def locked_page():
+    return page("LockedLevel", [
+        panel("Box", rect((0.5, 0.5), size=(640, 300)), PANEL_LIGHT, [
+            label("Title", rect((0.5, 1), pos=(0, -60), size=(600, 60)), "LEVEL LOCKED", 44, RED),
+            label("Body", rect((0.5, 0.5), pos=(0, 0), size=(600, 60)), "Complete the level before it", 26),
+            button("Ok", rect((0.5, 0), pos=(0, 60), size=(200, 70)), "OK",
+                   [call("OpenMenu", object_argument="Levels")], BLUE),
+        ]),
+    ], color=[0, 0, 0, 0.5])
+
+
+def in_game():
+    return page("InGame", [
+        panel("Top", rect((0.5, 1), pos=(0, -50), size=(760, 80)), PANEL, [
+            label("Distance", rect((0, 0.5), pos=(90, 12), size=(160, 44)), "0", 36, align=MIDDLE_RIGHT),
+            label("Unit", rect((0, 0.5), pos=(190, 12), size=(40, 44)), "M", 26, align=MIDDLE_LEFT),
+            label("MaxDistance", rect((1, 0.5), pos=(-80, 12), size=(140, 44)), "500 M", 26, [0.8, 0.85, 0.95, 1]),
+            bar("DistanceBar", rect((0.5, 0), pos=(0, 16), size=(700, 14)), GREEN, 0.0),
+            node("DistanceSlider", rect((0.5, 0), pos=(0, 16), size=(700, 14)),
+                 [{"class": "Slider", "minValue": 0, "maxValue": 1, "interactable": False, "transition": 0}]),
+        ], catches=False),
+        panel("Scores", rect((0, 1), pos=(170, -170), size=(300, 170)), PANEL, [
+            label("ScoreCaption", rect((0, 1), pos=(80, -30), size=(140, 36)), "SCORE", 22, align=MIDDLE_LEFT),
+            label("Score", rect((1, 1), pos=(-80, -30), size=(140, 36)), "0", 28, ACCENT, MIDDLE_RIGHT),
+            label("DestructionCaption", rect((0, 1), pos=(80, -80), size=(140, 36)), "CRASH", 22, align=MIDDLE_LEFT),
+            label("Destruction", rect((1, 1), pos=(-80, -80), size=(140, 36)), "0", 28, align=MIDDLE_RIGHT),
+            label("BonusCaption", rect((0, 1), pos=(80, -130), size=(140, 36)), "BONUS", 22, align=MIDDLE_LEFT),
+            label("Bonus", rect((1, 1), pos=(-80, -130), size=(140, 36)), "0", 28, align=MIDDLE_RIGHT),
+        ], catches=False),
+        panel("Speedometer", rect((1, 0), pos=(-150, 150), size=(240, 240)), [0, 0, 0, 0.5], [
+            node("Needle", rect((0.5, 0.5), pos=(0, 0), size=(10, 100), pivot=(0.5, 0.0)),
+                 [image_component(RED, catches=False)]),
+            label("Speed", rect((0.5, 0.5), pos=(0, -60), size=(160, 50)), "0", 40),
+            label("Unit", rect((0.5, 0.5), pos=(0, -95), size=(160, 30)), "KM/H", 20),
+            label("LaunchCaption", rect((0.5, 1), pos=(0, 18), size=(220, 30)), "LAUNCH", 20, [0.8, 0.85, 0.95, 1]),
+            label("LaunchSpeed", rect((0.5, 1), pos=(0, 46), size=(220, 34)), "", 28, ACCENT),
+        ], catches=False),
+        panel("Boost", rect((1, 0.5), pos=(-60, 190), size=(40, 220)), [0, 0, 0, 0.5], [
+            node("Gauge", stretch(4), [image_component(ACCENT, fill=0.0, catches=False, fill_method=1)]),
+            label("Caption", rect((0.5, 0), pos=(0, -24), size=(120, 30)), "BOOST", 20),
+            node("TimeLeft", rect((0.5, 1), pos=(0, 16), size=(40, 10)),
+                 [{"class": "Slider", "minValue": 0, "maxValue": 3, "value": 3, "interactable": False, "transition": 0}]),
+        ], catches=False),
+        label("FlipBonus", rect((0.5, 0.5), pos=(0, 170), size=(600, 60)), "", 44, ACCENT, active=False),
+        label("DragBonus", rect((0.5, 0.5), pos=(0, 110), size=(600, 60)), "", 36, GREEN, active=False),
+        label("Hint", rect((0.5, 0), pos=(0, 40), size=(900, 40)), "HOLD UP TO DRIVE - HOLD THE MOUSE TO BOOST", 22,
+              [1, 1, 1, 0.8]),
+        label("Wrecked", rect((0.5, 0.5), pos=(0, 40), size=(700, 90)), "WRECKED!", 72, RED, active=False),
+        throttle(),
+    ])
+
+
+def throttle():
+    """The on-screen throttle (phones); desktop builds drive with the up key and remove it."""
+    t = button("Throttle", rect((0, 0), pos=(140, 140), size=(200, 200)), "GAS", [], GREEN, 40, sound=False)
+    t["components"].append({"class": "C_UIController"})
+    return t
+
+
+def finish_page():
+    rows = []
+    for i, (key, caption) in enumerate((("Distance", "DISTANCE"), ("Destruction", "DESTRUCTION"), ("Reward", "BASE"),
+                                        ("Bonus", "BONUS"), ("Score", "SCORE"), ("Best", "BEST DISTANCE"))):
+        y = -40 - i * 52
+        rows.append(label(f"{key}Caption", rect((0, 1), pos=(150, y), size=(260, 44)), caption, 26, align=MIDDLE_LEFT))
+        rows.append(label(key, rect((1, 1), pos=(-120, y), size=(200, 44)), "0", 32,
+                          ACCENT if key == "Score" else WHITE, MIDDLE_RIGHT))
+    wheel_segments = []
+    for angle, value in ((75, "x2"), (42, "x3"), (0, "x4"), (-42, "x5"), (-75, "x6")):
+        r = 120
+        x, y = -math.sin(math.radians(angle)) * r, math.cos(math.radians(angle)) * r
+        wheel_segments.append(label(f"Segment{value}", rect((0.5, 0), pos=(round(x), round(y)), size=(70, 40)), value, 30,
+                                    ACCENT))
+    wheel = panel("Wheel", rect((1, 0.5), pos=(-270, 10), size=(360, 330)), PANEL, [
+        label("Title", rect((0.5, 1), pos=(0, -26), size=(340, 40)), "MULTIPLY YOUR COINS", 24),
+        node("Dial", rect((0.5, 0), pos=(0, 90), size=(10, 10)), [], [
+            *wheel_segments,
+            node("Pin", rect((0.5, 0.5), pos=(0, 0), size=(12, 100), pivot=(0.5, 0.0)),
+                 [image_component(RED, catches=False), {"class": "Animator", "controller": "prefabs/ui/pin_swing"}]),
+        ]),
+        button("FreeCoins", rect((0.5, 0), pos=(0, 45), size=(300, 70)), "CLAIM (AD)", [call("Freecoinsclicked")], PURPLE, 28),
+    ])
+    return page("Finish", [
+        label("Title", rect((0.5, 1), pos=(0, -50), size=(800, 70)), "RESULTS", 56, ACCENT),
+        panel("Figures", rect((0, 0.5), pos=(330, 20), size=(560, 340)), PANEL, rows),
+        wheel,
+        button("Restart", rect((0.5, 0), pos=(-180, 100), size=(300, 90)), "RESTART", [call("Restart", argument=False)], BLUE, 36,
+               children=[button("Rewarded", rect((0.5, 0), pos=(360, 45), size=(300, 90)), "RESTART (AD)",
+                                [call("Restart", argument=True)], PURPLE, 28)]),
+        button("Next", rect((0.5, 0), pos=(180, 100), size=(300, 150)), None, [call("CheckAndLoadNextScene")], GREEN, children=[
+            node("Picture", rect((0.5, 1), pos=(0, -50), size=(160, 90)),
+                 [image_component(WHITE, catches=False, sprite="prefabs/ui/pictures/level2.png")]),
+            label("Label", rect((0.5, 0), pos=(0, 25), size=(280, 40)), "NEXT LEVEL", 32),
+        ], active=False),
+        label("Confetti", rect((0.5, 1), pos=(0, -110), size=(900, 50)), "* * *  RUN OVER  * * *", 30, GREEN, active=False),
+        label("RewardGranted", rect((0.5, 0.5), pos=(0, 0), size=(700, 90)), "REWARD GRANTED!", 60, ACCENT, active=False),
+    ], color=[0, 0, 0, 0.35])
+
+
+def loading_page():
+    return page("Loading", [
+        label("Title", rect((0.5, 0.5), pos=(0, 80), size=(800, 90)), "STUNT CRASH", 64, ACCENT),
+        node("Bar", rect((0.5, 0.5), pos=(0, -40), size=(700, 30)), [image_component([0, 0, 0, 0.6], catches=False)], [
+            node("Fill", stretch(), [image_component(GREEN, fill=0.0, catches=False)])]),
+        label("Caption", rect((0.5, 0.5), pos=(0, -100), size=(500, 50)), "LOADING 0 %", 30),
+    ], color=DARK, components=[{"class": "LoadingPage", "_ProgressBarSlider": "Loading/Bar/Fill",
+                                "_Loadingnumbertext": "Loading/Caption"}])
+
+
+def session_ui(vehicles, level_names, session):
+    """The canvas prefab with every page, and the session object that drives them."""
+    return node("Canvas", rect(), [
+        {"class": "Canvas", "uiScaleMode": 1, "referenceResolution": REFERENCE, "matchWidthOrHeight": 0.5},
+    ], [main_menu(), garage(vehicles), level_page(level_names), locked_page(), in_game(), finish_page(), loading_page(),
+        session])
+
+
+def pin_swing():
+    """The multiplier wheel's pin: swings from −90° to 90° and back every 2 s until the press stops it."""
+    keys = [{"time": 0, "value": [0, 0, -90]}, {"time": 1, "value": [0, 0, 90]}, {"time": 2, "value": [0, 0, -90]}]
+    return {"class": "AnimatorController", "defaultState": "Swing",
+            "states": [{"name": "Swing", "clip": {"length": 2, "loop": True,
+                                                  "curves": [{"path": "", "property": "rotation", "keys": keys}]}}],
+            "transitions": []}

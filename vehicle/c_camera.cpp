@@ -1,0 +1,122 @@
+#include "vehicle/c_camera.hpp"
+
+#include "platform/anim/animator.hpp"
+#include "platform/render/camera.hpp"
+#include "session/game_manager.hpp"
+#include "vehicle/car_controller.hpp"
+
+using namespace platform;
+
+namespace {
+constexpr const char* kTag = "C_Camera";
+/// Speed (km/h) at which the field of view reaches `maxFov`.
+constexpr float kFullWidthSpeed = 50.0f;
+constexpr float kFollowSmoothTime = 0.05f;
+constexpr float kFollowTurnRate = 5.0f;
+// Orbiting the wreck: the heading turns 10° per second, the view narrows to 30°, and the rig sits
+// one metre up the rig's own axis whatever `height` says.
+constexpr float kOrbitDegreesPerSecond = 10.0f;
+constexpr float kOrbitFieldOfView = 30.0f;
+constexpr float kOrbitRise = 1.0f;
+}  // namespace
+
+void C_Camera::Start() {
+  cam = gameObject().GetComponentInChildren<Camera>();
+  if (!cam)
+    log::Error(kTag, "camera rig '" + gameObject().name() +
+                         "' has no Camera among its children: it moves, but its field of view stays as it is");
+  targetTransform = Objects::Create("Camera Target");
+}
+
+void C_Camera::OnEnable() {
+  C_GameManager::OnGameStarted.Add(this, &C_Camera::C_GameManager_OnGameStarted);
+  C_GameManager::OnGameFinished.Add(this, &C_Camera::C_GameManager_OnGameFinished);
+}
+
+void C_Camera::OnDisable() {
+  C_GameManager::OnGameStarted.Remove(this, &C_Camera::C_GameManager_OnGameStarted);
+  C_GameManager::OnGameFinished.Remove(this, &C_Camera::C_GameManager_OnGameFinished);
+}
+
+void C_Camera::C_GameManager_OnGameStarted() {
+  canTrack = true;
+  canOrbit = false;
+  if (Animator* animator = Cameraanimator.get()) {
+    // The intro animation may have left the camera anywhere: from now on it sits exactly on the rig.
+    animator->setEnabled(false);
+    Transform& animated = animator->transform();
+    animated.setLocalPosition(Vector3::zero());
+    animated.setLocalEulerAngles(Vector3::zero());
+  }
+}
+
+void C_Camera::C_GameManager_OnGameFinished() { canOrbit = true; }
+
+void C_Camera::FixedUpdate() {
+  const C_CarController* car = playerCar.get();
+  GameObject* target = targetTransform.get();
+  if (!canTrack || !car || !target) return;
+  const float dt = Time::deltaTime();
+  if (canOrbit) Orbit(*car, target->transform(), dt);
+  else Follow(*car, target->transform(), dt);
+}
+
+void C_Camera::Follow(const C_CarController& car, Transform& target, float dt) {
+  const Quaternion rig = transform().rotation();
+  Vector3 position = car.transform().position();
+  position += (rig * Vector3::up()) * height;
+  position -= (rig * Vector3::forward()) * distance;
+  // The vehicle's own turn is not followed: the rig keeps its fixed world orientation.
+  target.SetPositionAndRotation(position, Quaternion::Euler(rotation));
+
+  targetFOV = mathf::Lerp(minFOV, maxFov, car.speed / kFullWidthSpeed);
+  ApproachFieldOfView(targetFOV, dt);
+
+  positionspeed = kFollowSmoothTime;
+  rotationspeed = kFollowTurnRate;
+  MoveToward(target, positionspeed, rotationspeed, dt);
+}
+
+void C_Camera::Orbit(const C_CarController& car, Transform& target, float dt) {
+  const Quaternion rig = transform().rotation();
+  Vector3 position = car.transform().position();
+  position -= (rig * Vector3::forward()) * distance;
+  position += (rig * Vector3::up()) * kOrbitRise;
+  // The target keeps its heading from step to step and turns about the world vertical through itself;
+  // since the offset follows the rig's lagging axes, the rig circles the vehicle.
+  const Quaternion turn = Quaternion::AngleAxis(dt * kOrbitDegreesPerSecond, Vector3::up());
+  target.SetPositionAndRotation(position, Quaternion::Normalize(turn * target.rotation()));
+
+  ApproachFieldOfView(kOrbitFieldOfView, dt);
+  MoveToward(target, kFollowSmoothTime, kFollowTurnRate, dt);
+}
+
+void C_Camera::MoveToward(const Transform& target, float smoothTime, float turnRate, float dt) {
+  Transform& rig = transform();
+  const Vector3 position = Vector3::SmoothDamp(rig.position(), target.position(), refVelocity, smoothTime, dt);
+  const Quaternion orientation = Quaternion::Lerp(rig.rotation(), target.rotation(), dt * turnRate);
+  rig.SetPositionAndRotation(position, orientation);
+}
+
+void C_Camera::ApproachFieldOfView(float degrees, float dt) {
+  if (Camera* view = cam.get()) view->fieldOfView = mathf::Lerp(view->fieldOfView, degrees, dt);
+}
+
+void C_Camera::Reflect(TypeBuilder<C_Camera>& t) {
+  t.Field("cam", &C_Camera::cam)
+      .Field("playerCar", &C_Camera::playerCar)
+      .Field("targetTransform", &C_Camera::targetTransform)
+      .Field("canTrack", &C_Camera::canTrack)
+      .Field("canOrbit", &C_Camera::canOrbit)
+      .Field("distance", &C_Camera::distance)
+      .Field("height", &C_Camera::height)
+      .Field("rotation", &C_Camera::rotation)
+      .Field("targetFOV", &C_Camera::targetFOV)
+      .Field("minFOV", &C_Camera::minFOV)
+      .Field("maxFov", &C_Camera::maxFov)
+      .Field("refVelocity", &C_Camera::refVelocity)
+      .Field("Cameraanimator", &C_Camera::Cameraanimator)
+      .Field("positionspeed", &C_Camera::positionspeed)
+      .Field("rotationspeed", &C_Camera::rotationspeed);
+}
+PLATFORM_REGISTER_TYPE(C_Camera);
