@@ -29,6 +29,20 @@ constexpr float kDentImpact = 5.0f;
 // No vertex ends farther than this from its undented place (mesh units).
 constexpr float kMaxDentDisplacement = 0.5f;
 
+// Sounds: audible range of every vehicle source (m), and the speeds (km/h) at which the engine pitch
+// and the wind reach their top.
+constexpr float kSoundMinDistance = 5.0f;
+constexpr float kSoundMaxDistance = 50.0f;
+constexpr float kEngineTopSpeed = 150.0f;
+constexpr float kWindTopSpeed = 150.0f;
+// Particles: dust above this wheel slip; streak and smoke rates (per second) and their top speeds.
+constexpr float kDustSlip = 0.5f;
+constexpr float kStreakRate = 50.0f;
+constexpr float kStreakTopSpeed = 200.0f;
+constexpr float kSmokeRate = 5.0f;
+constexpr float kSmokeTopSpeed = 50.0f;
+constexpr int kSparksPerContact = 10;
+
 void SetEmission(const std::vector<Handle<ParticleSystem>>& emitters, bool on) {
   for (auto& e : emitters)
     if (e) e->emission.enabled = on;
@@ -106,6 +120,8 @@ void C_CarController::Awake() {
     w.wheelCollider->ConfigureVehicleSubsteps(10.0f, 5, 5);
     w.wheelCollider->mass = 100.0f;
   }
+  CreateSoundSources();
+  CreateWheelDust();
   CreateParts();
   skidmarks = Objects::FindObjectOfType<C_Skidmarks>();
   if (!skidmarks) {
@@ -162,7 +178,9 @@ void C_CarController::Update() {
   if (COM) rigid->SetCenterOfMass(transform().InverseTransformPoint(COM->transform().position()));
   C_InputManager* input = C_InputManager::Instance();
   motorInput = isControllable && input ? mathf::Clamp01(input->motorInput) : 0.0f;
+  UpdateSounds();
   WheelPoseAndSlip();
+  UpdateParticles();
 }
 
 int C_CarController::OwnLayersMask() const {
@@ -322,7 +340,10 @@ Sequence C_CarController::BoostSequence() {
 // ---------------------------------------------------------------- crash
 
 void C_CarController::OnCollisionEnter(const Collision& collision) {
-  if (!ready_ || !rigid || collision.contacts.empty()) return;
+  if (!ready_) return;
+  PlayCrashSound();
+  EmitContactSparks(collision);
+  if (!rigid || collision.contacts.empty()) return;
 
   // Sideways speed is cut to at most 1 m/s at every contact.
   Vector3 v = rigid->velocity();
@@ -468,6 +489,83 @@ void C_CarController::DeformMesh(Mesh& mesh, const originalMeshVerts& originalMe
   settings.maxDisplacement = kMaxDentDisplacement;
   settings.rotation = rot;
   denter->Dent(mesh, contacts, settings);
+}
+
+// ---------------------------------------------------------------- sounds and particle effects
+
+void C_CarController::CreateSoundSources() {
+  // Looping and silent from the start; the frame update raises each one.
+  auto looping = [this](const AudioClip& clip, const std::string& name) -> AudioSource* {
+    if (!clip) return nullptr;
+    return C_AudioSource::NewAudioSource(&gameObject(), name, kSoundMinDistance, kSoundMaxDistance, 0.0f, clip,
+                                         true, true, false);
+  };
+  auto nameOf = [](const AudioClip& clip) { return clip ? clip->name() : std::string(); };
+  engineSource = looping(engineClip, nameOf(engineClip));
+  windClipSource = looping(windClip, nameOf(windClip));
+  nosClipSource = looping(nosClip, nameOf(nosClip));
+  skidSource = looping(skidClip, "Skid Sound AudioSource");
+}
+
+void C_CarController::CreateWheelDust() {
+  ParticleSystem* dust = wheelParticles.get();
+  if (!dust) return;
+  for (Wheel& w : wheels) {
+    WheelCollider* collider = w.wheelCollider.get();
+    if (!collider) continue;
+    Transform& at = collider->transform();
+    ParticleSystem* made = Objects::Instantiate(*dust, at.position(), at.rotation());
+    if (!made) continue;
+    made->emission.enabled = false;
+    made->transform().SetParent(&at, false);
+    made->transform().setLocalPosition(Vector3::zero());
+    made->transform().setLocalRotation(Quaternion::identity());
+    w.particles = made;
+  }
+}
+
+void C_CarController::UpdateSounds() {
+  if (AudioSource* engine = engineSource.get()) {
+    const float target = isControllable ? 1.0f : 0.0f;
+    engine->volume = mathf::Lerp(engine->volume, target, Time::deltaTime());
+    engine->pitch = mathf::Lerp(minEngineSoundPitch, maxEngineSoundPitch, speed / kEngineTopSpeed);
+  }
+  if (AudioSource* wind = windClipSource.get()) wind->volume = mathf::Lerp(0.0f, 1.0f, speed / kWindTopSpeed);
+  if (AudioSource* skid = skidSource.get()) skid->volume = totalSlip;
+}
+
+void C_CarController::UpdateParticles() {
+  for (Wheel& w : wheels)
+    if (ParticleSystem* dust = w.particles.get()) dust->emission.enabled = w.slip > kDustSlip;
+  if (ParticleSystem* streaks = speedingParticles.get())
+    streaks->emission.rateOverTime = mathf::Lerp(0.0f, kStreakRate, speed / kStreakTopSpeed);
+  if (!Islaunched) {
+    for (auto& handle : Smokeparticles) {
+      ParticleSystem* smoke = handle.get();
+      if (!smoke) continue;
+      smoke->emission.enabled = true;
+      smoke->emission.rateOverTime = mathf::Lerp(0.0f, kSmokeRate, speed / kSmokeTopSpeed);
+    }
+  }
+}
+
+void C_CarController::PlayCrashSound() {
+  if (crashClip.empty()) return;
+  const AudioClip& clip = crashClip[static_cast<std::size_t>(Random::Range(0, static_cast<int>(crashClip.size())))];
+  // The object goes once the clip has played out.
+  C_AudioSource::NewAudioSource(&gameObject(), clip ? clip->name() : std::string("Crash Sound"), kSoundMinDistance,
+                                kSoundMaxDistance, 1.0f, clip, false, true, true);
+}
+
+void C_CarController::EmitContactSparks(const Collision& collision) {
+  if (collision.contacts.empty()) return;
+  const Vector3 point = collision.contacts.front().point;
+  for (auto& handle : contactParticles) {
+    ParticleSystem* sparks = handle.get();
+    if (!sparks) continue;
+    sparks->transform().setPosition(point);
+    sparks->Emit(kSparksPerContact);
+  }
 }
 
 // ---------------------------------------------------------------- reflection

@@ -1,7 +1,8 @@
 #pragma once
 // The player vehicle: set-up on its wheel colliders, throttle drive during the run-up, the launch,
 // the flight attitude hold, the boost, landing, the drag value, crash damage (grip, loose parts,
-// dents) and the upgrade levels and prices it exposes. One sits on every vehicle model of the garage.
+// dents), its sounds and particle effects, and the upgrade levels and prices it exposes. One sits
+// on every vehicle model of the garage.
 //
 // World axes: y up, the course runs along +z, x is lateral; Euler angles in degrees applied roll,
 // pitch, yaw (a negative pitch raises the nose). Speeds on screen are km/h, physics is SI.
@@ -40,7 +41,8 @@ struct Wheel {
   float slip = 0;
   /// Number of this wheel's last skid mark; −1 when no trail is open.
   int lastSkidmark = -1;
-  /// Dust emitter of this wheel, made at set-up from the settings' template (none without one).
+  /// Dust emitter of this wheel, made at set-up from `wheelParticles` (none without it). Its
+  /// emission switch is `particles->emission.enabled`.
   platform::Handle<platform::ParticleSystem> particles;
 
   static void Reflect(platform::TypeBuilder<Wheel>& t);
@@ -156,6 +158,13 @@ class C_CarController : public platform::Component {
   void DeformMesh(platform::Mesh& mesh, const originalMeshVerts& originalMesh, const platform::Collision& collision,
                   float cos, platform::Transform& meshTransform, platform::Quaternion rot);
 
+  // ---- sounds and particle effects, run by Update (around the wheel pose and slip)
+  /// Engine volume toward 1 while controllable (0 otherwise) and its pitch by `speed`; wind by
+  /// `speed`; skid by `totalSlip`.
+  void UpdateSounds();
+  /// Dust at wheels slipping over 0.5, speed streaks by `speed`, and run-up smoke until the launch.
+  void UpdateParticles();
+
   // ---- lifecycle
   void Awake() override;
   void Update() override;
@@ -175,6 +184,11 @@ class C_CarController : public platform::Component {
   void SkidStep();
   void Launch();
   void ReleaseConstraints();
+  // Sounds and particle effects.
+  void CreateSoundSources();
+  void CreateWheelDust();
+  void PlayCrashSound();
+  void EmitContactSparks(const platform::Collision& collision);
   void Dent(const platform::Collision& collision);
   platform::Sequence BoostSequence();
 
