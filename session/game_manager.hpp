@@ -257,3 +257,4 @@ class C_GameManager : public platform::Component {
 #include "session/selectcar.hpp"
 #include "session/selecttheme.hpp"
 #include "session/c_button_sound.hpp"
+#include "session/page_marker.hpp"

@@ -12,6 +12,7 @@
 #include <coroutine>
 #include <functional>
 #include <memory>
+#include <type_traits>
 
 namespace platform {
 
@@ -70,7 +71,10 @@ double RealTimeNow();
 struct WaitAwaiter {
   WaitCondition condition;
   bool await_ready() const noexcept { return false; }
-  void await_suspend(std::coroutine_handle<Sequence::promise_type> h) noexcept { h.promise().wait = condition; }
+  // Moved, so the awaiter (a temporary of the co_await expression) owns nothing afterwards.
+  void await_suspend(std::coroutine_handle<Sequence::promise_type> h) noexcept {
+    h.promise().wait = std::move(condition);
+  }
   void await_resume() const noexcept {}
 };
 }  // namespace detail
@@ -97,11 +101,19 @@ inline detail::WaitAwaiter WaitForFrames(int frames) {
   return {c};
 }
 /// Resumes on the first frame on which `predicate` holds (checked once per frame).
-inline detail::WaitAwaiter WaitUntil(std::function<bool()> predicate) {
+///
+/// A lambda written inside the co_await may capture only what needs no destructor (this, pointers,
+/// numbers): GCC 12 destroys the temporaries of a co_await expression a second time when the frame
+/// is destroyed, which would release an owning capture (a shared_ptr, a string) twice. Bind such a
+/// lambda to a local first and pass the local.
+template <class F>
+detail::WaitAwaiter WaitUntil(F&& predicate) {
+  static_assert(std::is_lvalue_reference_v<F> || std::is_trivially_destructible_v<std::decay_t<F>>,
+                "WaitUntil: a temporary predicate must not own resources (see the comment above)");
   WaitCondition c;
   c.kind = WaitCondition::Kind::Predicate;
-  c.predicate = std::move(predicate);
-  return {c};
+  c.predicate = std::function<bool()>(std::forward<F>(predicate));
+  return {std::move(c)};
 }
 
 }  // namespace platform

@@ -394,3 +394,29 @@ TEST_F(SceneTest, MissingOrMalformedSceneFileFailsTheLoadWithOneLine) {
 }
 
 }  // namespace
+
+namespace {
+class Holder : public platform::Component {
+ public:
+  std::shared_ptr<int> token = std::make_shared<int>(7);
+  platform::Sequence Wait() {
+    auto t = token;
+    auto done = [t] { return *t == 0; };  // an owning capture is bound to a local, not a temporary
+    co_await platform::WaitUntil(done);
+  }
+};
+
+TEST(SequenceLifetimeTest, DestroyingASuspendedSequenceReleasesItsCapturesOnce) {
+  Engine engine;
+  engine.NewEmptyScene();
+  GameObject* o = Objects::Create("holder");
+  auto* h = o->AddComponent<Holder>();
+  std::weak_ptr<int> watch = h->token;
+  h->StartCoroutine(h->Wait());
+  engine.Tick(0.02f);
+  EXPECT_EQ(watch.use_count(), 4) << "the component, the sequence's local, the lambda and the wait's copy";
+  Objects::Destroy(o);
+  engine.Tick(0.02f);
+  EXPECT_EQ(watch.use_count(), 0) << "every owner let go exactly once";
+}
+}  // namespace

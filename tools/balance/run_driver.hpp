@@ -71,11 +71,9 @@ class SessionWorld {
     if (quiet) platform::log::SetSink([](platform::log::Level, std::string_view, std::string_view) {});
     platform::Resources::SetRoot(assetsRoot);
     platform::Layers::Load(platform::Resources::FullPath("layers.json"));
-    engine_ = std::make_unique<platform::Engine>();
     platform::Json build = platform::ReadJsonFile(platform::Resources::FullPath("build.json"), "build.json");
-    std::vector<std::string> scenes;
-    for (auto& s : build["scenes"]) scenes.push_back(s.get<std::string>());
-    engine_->SetBuildList(scenes);
+    for (auto& s : build["scenes"]) scenes_.push_back(s.get<std::string>());
+    NewEngine();
   }
   ~SessionWorld() {
     engine_.reset();
@@ -117,7 +115,16 @@ class SessionWorld {
 
   void Frame(float dt) { engine_->Tick(dt); }
 
+  /// A fresh engine (and physics world), as a new launch of the game has.
+  void NewEngine() {
+    engine_.reset();
+    engine_ = std::make_unique<platform::Engine>();
+    engine_->SetBuildList(scenes_);
+  }
+
+  /// One run, in a fresh engine: the result depends on the setup alone, not on the runs before it.
   RunResult Play(const RunSetup& s) {
+    NewEngine();
     platform::Random::InitState(s.seed);
     platform::Input::Reset();
     PrepareStore(s);
@@ -179,6 +186,7 @@ class SessionWorld {
   }
 
  private:
+  std::vector<std::string> scenes_;
   std::unique_ptr<platform::Engine> engine_;
 };
 

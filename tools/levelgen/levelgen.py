@@ -189,7 +189,7 @@ def pictures(root, levels):
         subprocess.run(["convert", "-size", "160x90", f"gradient:{hexa(c['sky'])}-{hexa(c['ground'])}",
                         "-fill", hexa(c["ramp"]), "-draw", "polygon 40,78 120,78 120,46",
                         "-fill", hexa(c["road"]), "-draw", "rectangle 0,78 160,90",
-                        path], check=True)
+                        "-define", "png:exclude-chunk=date,time,tIME", path], check=True)
 
 
 def catalogue(vehicles):

@@ -94,7 +94,7 @@ def bar(name, rt, color, fill, back=(0, 0, 0, 0.45)):
 
 def page(name, children, color=None, components=()):
     comps = [image_component(color, catches=True)] if color else []
-    return node(name, stretch(), [*comps, *components], children, active=False)
+    return node(name, stretch(), [*comps, *components, {"class": "PageMarker"}], children, active=False)
 
 
 # ---------------------------------------------------------------------------------------- pages
@@ -117,6 +117,7 @@ def main_menu():
         label("Title", rect((0.5, 1), pos=(0, -40), size=(380, 50)), "SETTINGS", 34),
         label("Note", rect((0.5, 0.5), pos=(0, -20), size=(380, 80)), "Sound and more", 24, [0.8, 0.85, 0.95, 1]),
     ], active=False)
+    settings_popup["components"].append({"class": "PageMarker"})
     return page("MainMenu", [
         label("Title", rect((0.5, 1), pos=(0, -110), size=(900, 80)), "STUNT CRASH", 56, ACCENT),
         label("Level", rect((0, 1), pos=(150, -40), size=(260, 50)), "LEVEL 1", 30, align=MIDDLE_LEFT),
@@ -261,13 +262,20 @@ def in_game():
             node("TimeLeft", rect((0.5, 1), pos=(0, 16), size=(40, 10)),
                  [{"class": "Slider", "minValue": 0, "maxValue": 3, "value": 3, "interactable": False, "transition": 0}]),
         ], catches=False),
-        label("FlipBonus", rect((0.5, 0.5), pos=(0, 170), size=(600, 60)), "", 44, ACCENT, active=False),
-        label("DragBonus", rect((0.5, 0.5), pos=(0, 110), size=(600, 60)), "", 36, GREEN, active=False),
+        bonus_label("FlipBonus", 190, "FLIP BONUS", ACCENT),
+        bonus_label("DragBonus", 110, "DRAG BONUS", GREEN),
         label("Hint", rect((0.5, 0), pos=(0, 40), size=(900, 40)), "HOLD UP TO DRIVE - HOLD THE MOUSE TO BOOST", 22,
               [1, 1, 1, 0.8]),
         label("Wrecked", rect((0.5, 0.5), pos=(0, 40), size=(700, 90)), "WRECKED!", 72, RED, active=False),
         throttle(),
     ])
+
+
+def bonus_label(name, y, caption, color):
+    """A bonus label of the in-run display: the session writes the points into its own text."""
+    o = label(name, rect((0.5, 0.5), pos=(0, y), size=(600, 50)), "", 44, color, active=False)
+    o["children"] = [label("Caption", rect((0.5, 1), pos=(0, 14), size=(600, 30)), caption, 24, color)]
+    return o
 
 
 def throttle():

@@ -1,0 +1,160 @@
+// The game through its automation interface: `crashgame --headless` playing the real level scenes
+// on a fresh data directory, as an end-to-end tool would drive it.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Result {
+  int status = -1;
+  std::map<std::string, std::string> printed;  ///< `name = value` lines of standard output
+  std::string output;
+};
+
+class Automation : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("crashgame_session_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                                       "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  Result Run(const std::string& arguments) {
+    Result r;
+    std::string command = std::string(CRASHGAME_BINARY) + " --headless --data-dir " + (dir / "data").string() + " " +
+                          arguments + " 2>/dev/null";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return r;
+    char line[4096];
+    while (fgets(line, sizeof line, pipe)) {
+      std::string s(line);
+      r.output += s;
+      if (!s.empty() && s.back() == '\n') s.pop_back();
+      auto eq = s.find(" = ");
+      if (eq != std::string::npos) r.printed[s.substr(0, eq)] = s.substr(eq + 3);
+    }
+    r.status = WEXITSTATUS(pclose(pipe));
+    return r;
+  }
+  Result Script(const std::string& text) {
+    fs::path file = dir / "script.txt";
+    std::ofstream(file) << text;
+    return Run("--script " + file.string());
+  }
+  static double Number(const Result& r, const std::string& name) {
+    auto it = r.printed.find(name);
+    if (it == r.printed.end()) {
+      ADD_FAILURE() << "no '" << name << "' in:\n" << r.output;
+      return -1;
+    }
+    return std::stod(it->second);
+  }
+
+  fs::path dir;
+};
+
+constexpr const char* kPlayLevel = R"(
+until visible @C_GameManager.mainMenu timeout 10
+click /Canvas/MainMenu/Play
+key up down
+hold
+until visible @C_GameManager.finishMenu timeout 120
+release
+key up up
+)";
+
+TEST_F(Automation, TheDemoPlaysTheFirstLevelAndPrintsTheFinishPagesFigures) {
+  Result r = Run("--demo");
+  ASSERT_EQ(r.status, 0) << r.output;
+  for (const char* name : {"distance", "destruction", "bonus", "score", "best distance"})
+    EXPECT_TRUE(r.printed.count(name)) << name << " missing in:\n" << r.output;
+  EXPECT_GT(Number(r, "distance"), 100);
+  EXPECT_EQ(Number(r, "best distance"), Number(r, "distance")) << "the first run is the best";
+  EXPECT_GE(Number(r, "score"), Number(r, "destruction") + Number(r, "bonus"));
+}
+
+TEST_F(Automation, AFinishedFirstRunPaysItsScoreOnTheNextLevelExitAndOpensLevelTwo) {
+  Result r = Script(std::string(kPlayLevel) + R"(
+print @C_GameManager.score as score
+print @C_GameManager.distance as distance
+print @C_GameManager.crashScore as crash
+print @C_GameManager.bonusScore as bonus
+expect @C_GameManager.gameCompleted == true
+print prefs.Highestdistance1 as best
+expect /Canvas/Finish/Next.active == true
+expect /Canvas/Finish/Restart.active == false
+click /Canvas/Finish/Next
+until scene Theme2 timeout 5
+print prefs.Currency as coins
+print prefs.Theme2 as theme2
+print C_GameManager.Currenthemenumber as level
+until visible @C_GameManager.mainMenu timeout 5
+print /Canvas/MainMenu/Coins/Value.text as shown
+)");
+  ASSERT_EQ(r.status, 0) << r.output;
+  const double score = Number(r, "score");
+  EXPECT_EQ(score, Number(r, "bonus") + static_cast<int>(Number(r, "distance") + Number(r, "crash")));
+  EXPECT_EQ(Number(r, "coins"), 1000 + score);
+  EXPECT_EQ(Number(r, "theme2"), 1);
+  EXPECT_EQ(Number(r, "level"), 2);
+  EXPECT_NEAR(Number(r, "best"), Number(r, "distance"), 1e-3);
+  EXPECT_EQ(r.printed["shown"], "\"" + std::to_string(static_cast<int>(1000 + score)) + "\"");
+}
+
+TEST_F(Automation, AShortRunOffersRestartWhichPaysAndReloadsTheSameLevel) {
+  // The first level's gap is cleared by any first run; a store that already sits on level 2 with
+  // nothing bought falls short there.
+  Result r = Script(R"(
+set prefs.Theme2 1
+until visible @C_GameManager.mainMenu timeout 10
+call @C_GameManager.SelectScene 2
+until scene Theme2 timeout 5
+)" + std::string(kPlayLevel) + R"(
+expect @C_GameManager.gameCompleted == false
+expect /Canvas/Finish/Restart.active == true
+expect /Canvas/Finish/Next.active == false
+print @C_GameManager.score as score
+print prefs.Highestdistance2 as best
+print @C_GameManager.distance as distance
+click /Canvas/Finish/Restart
+wait 1
+print prefs.Currency as coins
+print scene as scene
+print prefs.Theme3 as theme3
+)");
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(Number(r, "coins"), 1000 + Number(r, "score"));
+  EXPECT_EQ(r.printed["scene"], "\"Theme2\"");
+  EXPECT_EQ(r.printed["theme3"], "null");
+  EXPECT_NEAR(Number(r, "best"), Number(r, "distance"), 1e-3);
+}
+
+TEST_F(Automation, ProgressPersistsAcrossLaunches) {
+  ASSERT_EQ(Script(std::string(kPlayLevel) + "click /Canvas/Finish/Next\nuntil scene Theme2 timeout 5\n").status, 0);
+  Result r = Script(R"(
+until visible @C_GameManager.mainMenu timeout 10
+print prefs.Currency as coins
+print prefs.Theme2 as theme2
+print prefs.Highestdistance1 as best
+click /Canvas/MainMenu/LevelsButton
+wait 0.6
+expect /Canvas/Levels/Viewport/Content/Level2/Lock.active == false
+expect /Canvas/Levels/Viewport/Content/Level3/Lock.active == true
+)");
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_GT(Number(r, "coins"), 1000);
+  EXPECT_EQ(Number(r, "theme2"), 1);
+  EXPECT_GT(Number(r, "best"), 100);
+}
+
+}  // namespace
