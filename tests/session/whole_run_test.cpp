@@ -267,7 +267,13 @@ TEST_F(WholeRun, TwoHundredRestartsLeaveNoObjectsNoSubscribersAndNoMemoryBehind)
   }
   EXPECT_EQ(first.coins, 1u);
   EXPECT_EQ(first.started, 1u);  // the camera rig
+#if defined(__SANITIZE_ADDRESS__)
+  // The address sanitizer keeps freed memory in quarantine, so resident size says nothing there;
+  // its leak checker covers this build instead.
+  (void)rssAfterWarmUp;
+#else
   EXPECT_LT(ResidentKb() - rssAfterWarmUp, 16 * 1024) << "resident memory grew over 180 restarts";
+#endif
 }
 
 }  // namespace
