@@ -46,7 +46,10 @@ std::vector<std::string> Environment(const std::string& home, const EnvChanges& 
   EnvChanges all = {{"XDG_CONFIG_HOME", home + "/config"},
                     {"XDG_DATA_HOME", home + "/data"},
                     {"XDG_STATE_HOME", home + "/state"},
-                    {"ALSOFT_DRIVERS", "null"}};
+                    {"ALSOFT_DRIVERS", "null"},
+                    // A sanitizer build of the game would report Mesa's and D-Bus's exit-time
+                    // allocations as leaks and fail the run; the headless tests keep that check.
+                    {"ASAN_OPTIONS", "detect_leaks=0"}};
   for (auto& [k, v] : changes) all[k] = v;
   std::vector<std::string> out;
   for (char** e = environ; *e; ++e) {
