@@ -133,6 +133,7 @@ void WheelCollider::Reflect(TypeBuilder<WheelCollider>& t) {
       .Field("suspensionSpring", &WheelCollider::suspensionSpring)
       .Field("forwardFriction", &WheelCollider::forwardFriction)
       .Field("sidewaysFriction", &WheelCollider::sidewaysFriction)
+      .Field("tractionControl", &WheelCollider::tractionControl)
       .Field("motorTorque", &WheelCollider::motorTorque)
       .Field("brakeTorque", &WheelCollider::brakeTorque)
       .Field("steerAngle", &WheelCollider::steerAngle)
@@ -647,6 +648,7 @@ void PhysicsSystem::PushTransforms() {
     wheel->suspensionSpring = w->suspensionSpring;
     wheel->forwardFriction = w->forwardFriction;
     wheel->sidewaysFriction = w->sidewaysFriction;
+    wheel->tractionControl = w->tractionControl;
     if (wheel->radius() != w->radius) wheel->SetRadius(w->radius);
     if (wheel->mass() != w->mass) wheel->SetMass(w->mass);
     if (wheel->suspensionDistance() != w->suspensionDistance) wheel->SetSuspensionDistance(w->suspensionDistance);

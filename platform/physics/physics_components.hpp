@@ -221,6 +221,7 @@ class WheelCollider : public Component {
   JointSpring suspensionSpring;
   WheelFrictionCurve forwardFriction = physics::WheelFrictionCurve::Forward();
   WheelFrictionCurve sidewaysFriction = physics::WheelFrictionCurve::Sideways();
+  bool tractionControl = false;  ///< motor torque cut before the tyre spins past its grip peak
   float motorTorque = 0.0f;
   float brakeTorque = 0.0f;
   float steerAngle = 0.0f;

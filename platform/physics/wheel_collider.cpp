@@ -17,6 +17,15 @@ constexpr const char* kTag = "physics";
 constexpr float kHoldSpeed = 0.5f;
 // Floor of the speed that slips are measured against, m/s.
 constexpr float kSlipSpeedFloor = 0.5f;
+// Traction control holds a driven wheel at this share of its curve's peak slip, where the grip is
+// within a fraction of a percent of the peak but the falling side of the curve is never reached.
+constexpr float kTractionSlipShare = 0.9f;
+
+/// The fastest rim speed (m/s, in the direction of `along`'s drive) whose forward slip against
+/// ground speed `along` stays at `slip`, measured as the wheel step measures it.
+float RimSpeedAtSlip(float along, float slip) {
+  return std::max(along + slip * kSlipSpeedFloor, along / (1.0f - slip));
+}
 
 float SignOf(float v) { return v >= 0.0f ? 1.0f : -1.0f; }
 
@@ -124,6 +133,7 @@ WheelCollider* PhysicsWorld::CreateWheel(Body* body, const WheelDesc& desc) {
   w.suspensionSpring = desc.suspensionSpring;
   w.forwardFriction = desc.forwardFriction;
   w.sidewaysFriction = desc.sidewaysFriction;
+  w.tractionControl = desc.tractionControl;
   w.layer_ = desc.layer;
   w.extension_ = w.suspensionDistance_;
   body->wheels_.push_back(&w);
@@ -274,7 +284,8 @@ void PhysicsWorld::SimulateVehicle(Body& body, float dt) {
       float inertia = 0.5f * w->mass_ * w->radius_ * w->radius_;
       float& spin = w->angularVelocity_;
       // Motor first, then brake and bearing friction slow the spin toward zero, never past it.
-      spin += w->motorTorque / inertia * h;
+      const float motorSpin = w->motorTorque / inertia * h;
+      spin += motorSpin;
       float slow = (std::max(0.0f, w->brakeTorque) + w->wheelDampingRate * std::fabs(spin)) / inertia * h;
       spin = std::fabs(spin) <= slow ? 0.0f : spin - SignOf(spin) * slow;
       if (!w->grounded_ || !dynamic) continue;
@@ -285,13 +296,19 @@ void PhysicsWorld::SimulateVehicle(Body& body, float dt) {
       float rim = spin * w->radius_;
       float forwardSlip = (rim - along) / std::max({std::fabs(along), std::fabs(rim), kSlipSpeedFloor});
       float sidewaysSlip = std::atan2(across, std::max(std::fabs(along), kSlipSpeedFloor));
+      // Traction control modulates the motor within the sub-step so that the tyre sits at its target slip:
+      // the tyre gives the grip of that slip, and the motor's spin beyond it is cut below.
+      const float drive = SignOf(w->motorTorque);
+      const bool traction = w->tractionControl && w->motorTorque != 0.0f && forwardSlip * drive > 0.0f;
+      const float tractionSlip = std::min(kTractionSlipShare * w->forwardFriction.extremumSlip, 0.95f);
+      const float curveSlip = traction ? std::min(std::fabs(forwardSlip), tractionSlip) : forwardSlip;
       float forwardGrip = w->forwardFriction.stiffness * c.load;
       float sidewaysGrip = w->sidewaysFriction.stiffness * c.load;
       float forwardPeak = w->forwardFriction.extremumValue * forwardGrip;
       float sidewaysPeak = w->sidewaysFriction.extremumValue * sidewaysGrip;
       float forwardHold = forwardPeak * mathf::Clamp01(1.0f - std::fabs(along) / kHoldSpeed);
       float sidewaysHold = sidewaysPeak * mathf::Clamp01(1.0f - std::fabs(across) / kHoldSpeed);
-      float forwardLimit = std::max(w->forwardFriction.Evaluate(forwardSlip) * forwardGrip, forwardHold);
+      float forwardLimit = std::max(w->forwardFriction.Evaluate(curveSlip) * forwardGrip, forwardHold);
       float sidewaysLimit = std::max(w->sidewaysFriction.Evaluate(sidewaysSlip) * sidewaysGrip, sidewaysHold);
       float forwardMass =
           rb.computeImpulseDenominator(c.point, c.forward) * share + w->radius_ * w->radius_ / inertia;
@@ -313,6 +330,10 @@ void PhysicsWorld::SimulateVehicle(Body& body, float dt) {
       spin -= forwardForce * w->radius_ / inertia * h;
       // Report the slip that remains once this sub-step's forces have acted.
       float alongAfter = along + forwardForce * h * rb.computeImpulseDenominator(c.point, c.forward) * share;
+      if (traction) {
+        const float cap = RimSpeedAtSlip(std::max(alongAfter * drive, 0.0f), tractionSlip) / w->radius_;
+        if (spin * drive > cap) spin = drive * std::max(cap, (spin - motorSpin) * drive);
+      }
       float acrossAfter = across + sidewaysForce * h * sidewaysMass;
       float rimAfter = spin * w->radius_;
       w->hit_.forwardSlip =

@@ -44,6 +44,7 @@ struct WheelDesc {
   SuspensionSpring suspensionSpring;
   WheelFrictionCurve forwardFriction = WheelFrictionCurve::Forward();
   WheelFrictionCurve sidewaysFriction = WheelFrictionCurve::Sideways();
+  bool tractionControl = false;
   int layer = 0;        ///< the ray sees only layers that collide with this one
   void* user = nullptr;
 };
@@ -83,6 +84,9 @@ class WheelCollider {
   SuspensionSpring suspensionSpring;
   WheelFrictionCurve forwardFriction;
   WheelFrictionCurve sidewaysFriction;
+  /// Holds a driven wheel's spin below the slip of its forward grip peak (kTractionSlipShare of it): the
+  /// motor torque that would spin the tyre further is cut, as a drivetrain's traction control does.
+  bool tractionControl = false;
   int layer() const { return layer_; }
   void SetLayer(int layer);
 

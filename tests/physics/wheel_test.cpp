@@ -129,6 +129,46 @@ TEST_F(CarTest, AcceleratesStraightUnderMotorTorque) {
   }
 }
 
+// Traction control: under torque the tyres can hold it changes nothing; past their grip the driven wheels
+// would spin down the falling side of the curve, and the cut keeps them at the peak, so the car is faster.
+TEST_F(CarTest, TractionControlHoldsADrivenWheelBelowItsPeakSlipAndAcceleratesFaster) {
+  struct Run {
+    float kmh = 0;
+    float worstForwardSlip = 0;
+  };
+  const Pose start = car->pose();
+  auto drive = [&](float torque, bool traction) {
+    car->SetPose(start);
+    car->SetVelocity(Vector3::zero());
+    car->SetAngularVelocity(Vector3::zero());
+    Brake(1000);
+    Simulate(0.5f);
+    for (WheelCollider* w : wheels) w->tractionControl = traction;
+    Drive({FrontLeft, FrontRight, RearLeft, RearRight}, torque);
+    Run r;
+    for (int i = 0; i < 150; ++i) {  // 3 s
+      StepOnce();
+      for (WheelCollider* w : wheels) {
+        WheelHit hit;
+        if (w->GetGroundHit(hit)) r.worstForwardSlip = std::max(r.worstForwardSlip, std::fabs(hit.forwardSlip));
+      }
+    }
+    r.kmh = Kmh();
+    return r;
+  };
+  const float peakSlip = WheelFrictionCurve::Forward().extremumSlip;
+  // 1000 N·m per wheel is within the grip: the same run either way.
+  EXPECT_NEAR(drive(1000, true).kmh, drive(1000, false).kmh, 0.5f);
+  // 6000 N·m per wheel is four times what the tyres hold.
+  const Run held = drive(6000, true), spinning = drive(6000, false);
+  EXPECT_GT(spinning.worstForwardSlip, peakSlip);
+  EXPECT_LE(held.worstForwardSlip, peakSlip);
+  EXPECT_GT(held.kmh, spinning.kmh + 10.0f);
+  // Four tyres at their peak (grip 1.0) pull about g: near 106 km/h after 3 s.
+  EXPECT_GT(held.kmh, 0.85f * 3.0f * 9.81f * 3.6f);
+  EXPECT_LT(held.kmh, 1.15f * 3.0f * 9.81f * 3.6f);
+}
+
 TEST_F(CarTest, BrakesToAStandstillInAStraightLine) {
   Drive({FrontLeft, FrontRight, RearLeft, RearRight}, 1000);
   Simulate(3.0f);

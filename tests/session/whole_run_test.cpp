@@ -132,6 +132,51 @@ TEST_F(WholeRun, TheFirstLevelIsCompletedByTheFirstVehicleOnAFreshStoreWhateverT
   }
 }
 
+// Launch speed on level 1 without the boost, km/h, by vehicle (catalogue order, by price) and engine
+// level: every engine level bought makes the next launch faster, each level adds less than the one before
+// (in km/h per level), and a dearer vehicle is faster than a cheaper one at the same level.
+TEST_F(WholeRun, EveryEngineLevelLaunchesFasterWithSmallerGainsAndDearerVehiclesAreFaster) {
+  const int engineLevels[] = {0, 2, 5, 10, 25, 50, 100};
+  const float expected[6][7] = {
+      {53, 60, 68, 79, 106, 136, 180},   // Hatchback
+      {57, 64, 72, 85, 112, 149, 191},   // Sedan
+      {61, 67, 76, 89, 117, 156, 196},   // Muscle
+      {64, 71, 79, 92, 122, 158, 203},   // Sports
+      {72, 78, 88, 102, 135, 176, 214},  // Pickup
+      {84, 92, 103, 119, 154, 192, 234}, // Monster
+  };
+  ASSERT_EQ(world->vehicleCount(), 6);
+  float measured[6][7] = {};
+  for (int v = 0; v < 6; ++v) {
+    for (int e = 0; e < 7; ++e) {
+      RunSetup s;
+      s.vehicle = v;
+      s.engine = engineLevels[e];
+      s.policy = BoostPolicy::None;
+      s.timeoutSeconds = 20;  // the slowest launch comes 12 s after the start
+      measured[v][e] = world->Play(s).launchSpeed;
+      EXPECT_NEAR(measured[v][e], expected[v][e], 4.0f) << "vehicle " << v << " engine level " << engineLevels[e];
+    }
+  }
+  // Gains per level over the spans from E0 to E5 (single levels there are too few km/h to rank), then on.
+  const int spanEnds[] = {0, 2, 3, 4, 5, 6};
+  for (int v = 0; v < 6; ++v) {
+    for (int e = 1; e < 7; ++e)
+      EXPECT_GT(measured[v][e], measured[v][e - 1]) << "vehicle " << v << " engine level " << engineLevels[e];
+    float gainPerLevel = 1e9f;
+    for (int i = 1; i < 6; ++i) {
+      const int from = spanEnds[i - 1], to = spanEnds[i];
+      const float gain = (measured[v][to] - measured[v][from]) / float(engineLevels[to] - engineLevels[from]);
+      EXPECT_LT(gain, gainPerLevel) << "vehicle " << v << " engine levels " << engineLevels[from] << " to "
+                                    << engineLevels[to];
+      gainPerLevel = gain;
+    }
+  }
+  for (int e = 0; e < 7; ++e)
+    for (int v = 1; v < 6; ++v)
+      EXPECT_GT(measured[v][e], measured[v - 1][e]) << "vehicle " << v << " engine level " << engineLevels[e];
+}
+
 TEST_F(WholeRun, ARunReportsItsPagesAndActionsInOrderAndTheFinishPaysWhatItShows) {
   run_driver::SessionWorld::PrepareStore(RunSetup{});
   world->LoadLevel(1);

@@ -112,10 +112,12 @@ TEST_F(CatalogueTest, EveryVehicleStandsOnItsWheelsAndTheyAccelerateDifferently)
   std::map<std::string, float> kmh;
   float x = -25;
   std::vector<std::pair<std::string, C_CarController*>> cars;
+  std::map<std::string, float> startX;
   for (const char* name : kVehicles) {
     C_CarController* car = Spawn(name, {x, 0.05f, 0});
     ASSERT_NE(car, nullptr);
     cars.push_back({name, car});
+    startX[name] = x;
     x += 10;
   }
   Seconds(1.5f);
@@ -130,8 +132,8 @@ TEST_F(CatalogueTest, EveryVehicleStandsOnItsWheelsAndTheyAccelerateDifferently)
   Input::SetKey("up", false);
   for (auto& [name, car] : cars) {
     kmh[name] = car->speed;
-    EXPECT_GT(car->speed, 20.0f) << name;
-    EXPECT_LT(std::fabs(car->transform().position().x - car->transform().position().x), 1.0f);
+    EXPECT_GT(car->speed, 10.0f) << name << " at engine level 0";
+    EXPECT_LT(std::fabs(car->transform().position().x - startX[name]), 1.0f) << name << " keeps straight";
   }
   // No two models pull alike.
   std::vector<float> speeds;

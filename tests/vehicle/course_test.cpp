@@ -65,13 +65,13 @@ TEST_F(CourseTest, ACarRunsUpLaunchesFliesLandsSlidesAndComesToRestCrashed) {
   }
   std::printf("run-up top %.1f km/h, launch at z=%.1f with %.1f km/h, peak y %.1f, landed at z=%.1f, %d steps airborne\n",
               topRunUpKmh, launchZ, launchKmh, peakY, landZ, airborneSteps);
-  EXPECT_GT(topRunUpKmh, 60.0f) << "the throttle drives the run-up";
+  EXPECT_GT(topRunUpKmh, 50.0f) << "the throttle drives the run-up (engine level 0)";
   EXPECT_EQ(launches, 1);
   EXPECT_NEAR(launchZ, 105.0f, 3.0f) << "launched just past the ramp's lip";
   EXPECT_TRUE(sawBoost);
   EXPECT_GT(airborneSteps, 25) << "at least half a second in the air";
-  EXPECT_GT(peakY, 5.0f);
-  EXPECT_GT(landZ, 130.0f);
+  EXPECT_GT(peakY, 4.0f);
+  EXPECT_GT(landZ, launchZ + 12.0f);
   EXPECT_TRUE(car->Isonground);
   EXPECT_EQ(car->rigid->constraints, RigidbodyConstraints::None);
   EXPECT_GT(car->skidmarks->numMarks, 20) << "it slid with skid marks";

@@ -137,6 +137,12 @@ Json EffectInstance(const std::string& prefab, const std::string& name, Vector3 
   return Json{{"prefab", prefab}, {"name", name}, {"position", Array(position)}, {"rotation", Array(rotation)}};
 }
 
+/// The forward tyre curve: the peak grip `grip` (a multiple of the wheel's load) at slip 0.4, falling to
+/// a sliding tyre's 0.5 by slip 0.8 once it spins or locks.
+Json TyreCurve(float grip) {
+  return Json{{"extremumSlip", 0.4}, {"extremumValue", Round3(grip)}, {"asymptoteSlip", 0.8}, {"asymptoteValue", 0.5}};
+}
+
 bool Driven(const std::string& driven, bool front) {
   return driven == "all" || (driven == "front") == front;
 }
@@ -150,7 +156,11 @@ Json Assemble(const Json& entry, const Json& settings, const std::string& exhaus
   const Json sidecar = ReadJson(sidecarPath);
   const std::string bodyMesh = Need(sidecar, "body", sidecarPath).get<std::string>();
   const std::string wheelMesh = Need(sidecar, "wheelMesh", sidecarPath).get<std::string>();
-  const Vector3 com = ToVector(Need(sidecar, "centerOfMass", sidecarPath), sidecarPath);
+  // The tuning may move the centre of mass from where the body's shape puts it (a tall car that must
+  // not rear up under full throttle).
+  const Vector3 com = entry.contains("centerOfMass") ? ToVector(entry["centerOfMass"], catalogueFile)
+                                                     : ToVector(Need(sidecar, "centerOfMass", sidecarPath), sidecarPath);
+  const float grip = Need(entry, "grip", catalogueFile).get<float>();
   const Bounds body = MeshBounds(assets, bodyMesh);
   const float mass = Need(entry, "mass", catalogueFile).get<float>();
   const std::string driven = entry.value("driven", "all");
@@ -179,7 +189,9 @@ Json Assemble(const Json& entry, const Json& settings, const std::string& exhaus
                                           {"suspensionDistance", Round3(kSuspensionDistance)},
                                           {"suspensionSpring", Json{{"spring", std::round(kReferenceSpring * scale)},
                                                                     {"damper", std::round(kReferenceDamper * scale)},
-                                                                    {"targetPosition", Round3(kSpringTargetPosition)}}}}})}});
+                                                                    {"targetPosition", Round3(kSpringTargetPosition)}}},
+                                          {"forwardFriction", TyreCurve(grip)},
+                                          {"tractionControl", true}}})}});
     Json mesh = MeshObject("Mesh", wheelMesh);
     if (w.value("mirrored", false)) mesh["rotation"] = Json::array({0, 180, 0});
     wheelModels.push_back(Json{{"name", wheelName}, {"position", Array(centre)}, {"children", Json::array({mesh})}});
