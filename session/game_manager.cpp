@@ -337,6 +337,8 @@ void C_GameManager::FinishGame() {
   }
   Widgets::Show(restartSceneButton, !gameCompleted);
   Widgets::Show(nextSceneButton, gameCompleted);
+  // After the last level the same button plays it again: it says so.
+  if (gameCompleted) Widgets::SetChildText(nextSceneButton, sceneLevel_ >= kLevelCount ? "PLAY AGAIN" : "NEXT LEVEL");
   OnGameFinished.Raise();
   if (PlayerPrefs::GetString(kThemeHelp) == "true") PlayerPrefs::SetString(kThemePlayed, "true");
   Tryfreecarindex = -1;
@@ -404,6 +406,8 @@ Sequence C_GameManager::ShowPage(Handle<GameObject> page) {
   GameObject* shown = page.get();
   if (!shown) co_return;
   shown->SetActive(true);
+  // The menu's upgrade panel prices the vehicle shown now, which the garage may have changed.
+  if (shown == mainMenu.get()) CheckAllUpgrades();
   if (shown == mainMenu.get()) PageReports::Report(Page::Menu, 1);
   else if (shown == vehicleSelectMenu.get()) PageReports::Report(Page::Upgrade, 1);
   else if (shown == sceneSelectMenu.get()) PageReports::Report(Page::LvlSelection, 1);
@@ -467,6 +471,7 @@ void C_GameManager::SpawnAllVehicles() {
   selectedScene = PlayerPrefs::GetInt("SelectedScene", 0);
   if (Tryfreecarindex > 0) selectedVehicle = Tryfreecarindex;
   if (selectedVehicle < 0 || selectedVehicle >= static_cast<int>(allPlayerVehicles.size())) selectedVehicle = 0;
+  vehicleInUse_ = selectedVehicle;
   SpawnVehicle();
 }
 
@@ -502,6 +507,7 @@ void C_GameManager::SpawnVehicle() {
     Widgets::Show(Watchvideotrybutton, false);
     Widgets::Show(buyVehicleButton, false);
     Widgets::SetChildText(buyVehicleButton, "");
+    Widgets::SetText(Carpricetext, "");
     Lastunlockedindexvalue = selectedVehicle;
   } else {
     Widgets::Show(selectVehicleButton, false);
@@ -548,8 +554,10 @@ void C_GameManager::PreviousVehicle() {
 
 void C_GameManager::SelectVehicle() {
   if (!Contains(Previouscarindex, selectedVehicle)) PlayerPrefs::SetInt("SelectedVehicle", selectedVehicle);
-  if (selectedVehicle >= 0 && selectedVehicle < static_cast<int>(allPlayerVehicles.size()))
+  if (selectedVehicle >= 0 && selectedVehicle < static_cast<int>(allPlayerVehicles.size())) {
     playerVehicle = allPlayerVehicles[static_cast<std::size_t>(selectedVehicle)];
+    vehicleInUse_ = selectedVehicle;
+  }
   Closeupgrade();
   PageReports::Report(Action::Upgrade_Play, 1);
 }
@@ -583,9 +591,10 @@ void C_GameManager::Watchvideocallbacrefk() {
 }
 
 void C_GameManager::Levelselectionbackbuttonpressed() {
-  selectedVehicle = Lastunlockedindexvalue;
-  ShowOnly(selectedVehicle);
-  CheckAllUpgrades();
+  // The vehicle last shown may be one the player does not own (or owns but did not select): the buy
+  // button and the prices must not stay on it once the garage is left.
+  selectedVehicle = vehicleInUse_;
+  SpawnVehicle();
 }
 
 void C_GameManager::UnlockVehicles() {

@@ -179,6 +179,7 @@ class C_GameManager : public platform::Component {
   void BuyVehicle();
   void Watchadtrycar();
   void Watchvideocallbacrefk();
+  /// The garage's Back: the selection returns to the vehicle in use, with its buttons and upgrades.
   void Levelselectionbackbuttonpressed();
   void UnlockVehicles();
   void Closeupgrade();
@@ -247,6 +248,8 @@ class C_GameManager : public platform::Component {
   /// The boost gauge (mirrored into Boosterimg), 0..1.
   float boosterFill_ = 0;
   bool paidOut_ = false;
+  /// The vehicle the player drives: the one chosen at the scene's start or with the garage's Select.
+  int vehicleInUse_ = 0;
 };
 
 #include "session/c_audio_source.hpp"

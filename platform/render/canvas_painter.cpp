@@ -158,9 +158,17 @@ void CanvasPainter::PaintText(render::RenderDevice& device, const Text& text, re
     render::TextLayout layout = font->Layout(shown, style.size, wrapWidth);
     const float step = layout.lineHeight * text.lineSpacing;
     const float room = box.height + 0.5f - layout.lineHeight;
-    const std::size_t keep = room < 0 ? 0 : std::min(layout.lines.size(), static_cast<std::size_t>(room / step) + 1);
-    if (keep == 0) return;
+    const std::size_t keep = room < 0 ? 1 : std::min(layout.lines.size(), static_cast<std::size_t>(room / step) + 1);
     if (keep < layout.lines.size()) shown = shown.substr(0, layout.lines[keep - 1].end);
+    // A box lower than one line keeps its first line, shrunk to the box's height: a figure or a label
+    // drawn smaller is better than none.
+    if (room < 0 && layout.lineHeight > 0) {
+      style.size = std::max(1.0f, std::floor(style.size * (box.height + 0.5f) / layout.lineHeight));
+      if (wrapWidth > 0) {
+        render::TextLayout smaller = font->Layout(shown, style.size, wrapWidth);
+        if (smaller.lines.size() > 1) shown = shown.substr(0, smaller.lines[0].end);
+      }
+    }
   }
   device.DrawText(*font, shown, box, style, transform);
 }

@@ -172,4 +172,47 @@ TEST_F(CanvasPaintTest, BestFitShrinksALongTextAndTruncationDropsLinesThatDoNotF
   EXPECT_GE(whiteColumns(160, kWidth, 150, 180).first, 0);
 }
 
+// A box lower than one line of its text (a figure in a tight label) still shows that line, shrunk to fit
+// the box, whether the line fits across or wraps, and whatever the alignment.
+TEST_F(CanvasPaintTest, ASingleLineInABoxLowerThanTheLineIsShrunkNotDropped) {
+  struct Case {
+    const char* text;
+    int fontSize;
+    float height;
+    HorizontalWrapMode wrap;
+    TextAnchor alignment;
+  };
+  const Case cases[] = {
+      {"250", 44, 40, HorizontalWrapMode::Overflow, TextAnchor::MiddleCenter},
+      {"1200", 30, 20, HorizontalWrapMode::Wrap, TextAnchor::UpperLeft},
+      {"FLIP 90 AND MORE", 40, 30, HorizontalWrapMode::Wrap, TextAnchor::LowerRight},
+  };
+  const float x = 10, width = 300, spacing = 80;
+  float y = 10;
+  for (const Case& c : cases) {
+    auto* text = Widget(c.text, x, y, width, c.height)->AddComponent<Text>();
+    text->text = c.text;
+    text->fontSize = c.fontSize;
+    text->horizontalOverflow = c.wrap;
+    text->alignment = c.alignment;
+    text->color = Color::white();
+    y += spacing;
+  }
+  render::Image shot = Frame();
+  y = 10;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    int inside = 0, outside = 0;
+    for (int py = std::max(0, static_cast<int>(y) - 20); py < static_cast<int>(y + c.height) + 20; ++py)
+      for (int px = 0; px < kWidth; ++px) {
+        if (!Near(At(shot, px, py), {255, 255, 255}, 60)) continue;
+        const bool in = px >= x && px < x + width && py >= y - 1 && py <= y + c.height + 1;
+        (in ? inside : outside) += 1;
+      }
+    EXPECT_GT(inside, 30) << "the line is drawn";
+    EXPECT_EQ(outside, 0) << "and stays within its box";
+    y += spacing;
+  }
+}
+
 }  // namespace

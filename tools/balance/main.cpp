@@ -120,10 +120,11 @@ std::string Cell(const RunResult& r) {
 }
 
 void PrintRun(const RunSetup& s, const RunResult& r) {
-  std::printf("level %d vehicle %d E%d B%d X%d %-10s: distance %.1f launch %.0f km/h jump %.1f m crash %d bonus %d "
-              "score %d %s %s at %.1f s\n",
+  std::printf("level %d vehicle %d E%d B%d X%d %-10s: distance %.1f launch %.0f km/h at z %.1f jump %.1f m "
+              "landed at z %.1f after %.2f s crash %d bonus %d score %d %s %s at %.1f s\n",
               s.level, s.vehicle, s.engine, s.boost, s.bonus, run_driver::Name(s.policy), r.distance, r.launchSpeed,
-              r.jumpZ > 0 ? r.jumpZ - r.launchZ : 0.0f, r.crashScore, r.bonusScore, r.score,
+              r.launchZ, r.jumpZ > 0 ? r.jumpZ - r.launchZ : 0.0f, r.landZ, r.landSeconds, r.crashScore, r.bonusScore,
+              r.score,
               r.completed ? "FINISH" : "short", r.finishPage ? "page" : "NO PAGE", r.runSeconds);
 }
 

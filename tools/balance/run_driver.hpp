@@ -63,6 +63,8 @@ struct RunResult {
   float launchZ = 0;     ///< where the vehicle left the ramp (the launch trigger)
   /// How far along the course the jump came down to ground level (y = 0); 0 when it never did.
   float jumpZ = 0;
+  /// Where and how long after the launch the vehicle counted its landing; 0 when it never did.
+  float landZ = 0, landSeconds = 0;
 };
 
 class SessionWorld {
@@ -141,15 +143,16 @@ class SessionWorld {
     session->StartGame();
     platform::Input::SetKey("up", true);
     RunResult r;
-    float t = 0, boostClock = 0;
+    float t = 0, boostClock = 0, launchT = 0;
     bool launched = false;
     for (; t < s.timeoutSeconds; t += dt) {
       C_CarController* car = session->playerVehicle.get();
       if (car && car->Islaunched) {
         const platform::Vector3 p = car->transform().position();
-        if (!launched) r.launchZ = p.z;
+        if (!launched) r.launchZ = p.z, launchT = t;
         launched = true;
         if (r.jumpZ == 0 && p.y < 0.0f) r.jumpZ = p.z;
+        if (r.landZ == 0 && car->Isonground) r.landZ = p.z, r.landSeconds = t - launchT;
       }
       bool hold = false;
       if (car && car->Islaunched) {

@@ -1,7 +1,7 @@
 """The course of a level scene, built from its entry in levels.json.
 
 World axes: y up, the course runs along +z from the spawn point at z = 0. A course is a straight
-run-up road, a ramp whose top lip carries the launch trigger, a gap (a pit) that the jump must clear,
+run-up road, a ramp with the launch trigger just beyond its top lip, a gap (a pit) that the jump must clear,
 the landing platform with the finish gate just past its edge, a field of obstacles, breakable
 stacks, traffic and looping props beyond, and walls that close the course so every wreck comes to
 rest inside it. Positions of the platform's contents ("at") count from the platform's edge.
@@ -65,9 +65,13 @@ def slab(name, z0, z1, width, color, y=0.0, thickness=1.0, friction=None, visual
         box((10, thickness, 10), (0, -thickness / 2, 5), friction=friction), *mesh("road_strip", color)])
 
 
+# Metres from the ramp's lip to the near face of the launch trigger.
+LAUNCH_PAST_LIP = 5.5
+
+
 def ramp(name, z0, length, height, width, color, launcher):
-    """A straight wedge from ground level at z0 up to `height` at z0 + length; with `launcher`, its top
-    lip carries the launch trigger."""
+    """A straight wedge from ground level at z0 up to `height` at z0 + length; with `launcher`, the
+    launch trigger hangs in the air just beyond its top lip."""
     angle = math.degrees(math.atan2(height, length))
     slope = math.hypot(length, height)
     thickness = 1.0
@@ -80,8 +84,11 @@ def ramp(name, z0, length, height, width, color, launcher):
     visual = obj("Model", (0, 0, 0), scale=(width / 5.0, height / 2.5, length / 8.0), components=mesh("ramp_wedge", color))
     children = [surface, visual]
     if launcher:
-        children.append(obj("LaunchTrigger", (0, height + 1.5, length - 0.6), tag="Launcher",
-                            components=[box((width + 2, 4.0, 1.2), trigger=True), {"class": "C_Launcher"}]))
+        # Past the lip by more than the longest vehicle's front-to-rear-tyre length, so that the launch
+        # comes once every wheel has left the ramp: a braked tyre still on it would count as a landing.
+        # Tall enough to catch the slowest and the steepest take-off.
+        children.append(obj("LaunchTrigger", (0, height + 1.0, length + LAUNCH_PAST_LIP + 0.6), tag="Launcher",
+                            components=[box((width + 2, 8.0, 1.2), trigger=True), {"class": "C_Launcher"}]))
     return obj(name, (0, 0, z0), components=(), children=children)
 
 
@@ -154,9 +161,33 @@ def scenery(level, length):
     return obj("Scenery", children=items)
 
 
+# Half the traffic car's width, and the room it must have on either side of it.
+TRAFFIC_HALF_WIDTH = 0.89
+LANE_MARGIN = 0.3
+
+
+def lane_blockers(level):
+    """What stands in a traffic car's lane between its start and its limit (it would stop against it
+    before the wreck arrives): a list of messages, empty when every lane is clear."""
+    found = []
+    things = [(f"obstacle {i}", o.get("x", 0), o["at"], OBSTACLES[o["kind"]][1][0] / 2 * o.get("scale", 1.0))
+              for i, o in enumerate(level.get("obstacles", []))]
+    # A stack's bricks are 1 m wide, every other row shifted by half a brick.
+    things += [(f"stack {i}", s.get("x", 0), s["at"], s["columns"] / 2 + 0.5) for i, s in enumerate(level.get("stacks", []))]
+    for t, lane in enumerate(level.get("traffic", [])):
+        low, high = sorted((lane["at"], lane["limit"]))
+        for name, x, at, half in things:
+            if low <= at <= high and abs(x - lane["x"]) < TRAFFIC_HALF_WIDTH + LANE_MARGIN + half:
+                found.append(f"{level['name']}: {name} at x {x:g}, {at:g} m past the edge, stands in traffic lane {t}")
+    return found
+
+
 def course(level):
     """The course: run-up, ramp, the gap (a pit the jump must clear), the landing platform with the
     finish gate just past its edge, the obstacle field beyond, and the walls."""
+    blockers = lane_blockers(level)
+    if blockers:
+        raise SystemExit("levelgen: " + "; ".join(blockers))
     width = level["width"]
     runup = level["runup"]
     r = level["ramp"]

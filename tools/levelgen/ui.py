@@ -184,7 +184,8 @@ def garage(vehicles):
         button("TryVideo", rect((0.5, 0), pos=(170, 300), size=(300, 80)), "TRY FREE (AD)", [call("Watchadtrycar")], PURPLE, 26),
         button("FreeTry", rect((0.5, 0), pos=(0, 300), size=(300, 80)), "TRY FOR FREE", [], PURPLE, 28, active=False),
         button("Back", rect((0, 1), pos=(110, -50), size=(180, 70)), "BACK",
-               [call("Closeupgrade"), call("OpenMenu", object_argument="MainMenu")], GREY),
+               [call("Levelselectionbackbuttonpressed"), call("Closeupgrade"), call("OpenMenu", object_argument="MainMenu")],
+               GREY),
         label("UpgradeHand", rect((0.5, 0), pos=(0, 400), size=(200, 50)), "v", 40, ACCENT, active=False),
         *cards,
     ], components=[selectcar])
@@ -273,8 +274,9 @@ def in_game():
 
 def bonus_label(name, y, caption, color):
     """A bonus label of the in-run display: the session writes the points into its own text."""
-    o = label(name, rect((0.5, 0.5), pos=(0, y), size=(600, 50)), "", 44, color, active=False)
-    o["children"] = [label("Caption", rect((0.5, 1), pos=(0, 14), size=(600, 30)), caption, 24, color)]
+    # Boxes a line high for their font (DejaVu's line is 1.17 times its size).
+    o = label(name, rect((0.5, 0.5), pos=(0, y), size=(600, 54)), "", 44, color, active=False)
+    o["children"] = [label("Caption", rect((0.5, 1), pos=(0, 16), size=(600, 30)), caption, 24, color)]
     return o
 
 
