@@ -310,12 +310,14 @@ void C_CarController::Applyboostertovehicle() {
   Vector3 force = transform().forward() * (2.0f * boostTorque * boostTime * LevelMultiplier(currentBoostLevel()));
   rigid->AddRelativeForce(force, ForceMode::Force);
   SetEmission(boostParticles, true);
+  if (nosClipSource) nosClipSource->volume = 1.0f;
   Isboosterapplied = true;
   rigid->SetRotation(Quaternion::Lerp(rigid->rotation(), Quaternion::Euler(-25.0f, 0.0f, 0.0f), 2.0f * dt));
 }
 
 void C_CarController::Disableboostereffect() {
   SetEmission(boostParticles, false);
+  if (nosClipSource) nosClipSource->volume = 0.0f;
   Isboosterapplied = false;
 }
 

@@ -234,15 +234,18 @@ TEST_F(EffectsTest, TimedBoostRaisesTheBoostSoundWhilePushingAndSilencesItAtTheE
   EXPECT_FALSE(car->boostParticles[0]->emission.enabled);
 }
 
-TEST_F(EffectsTest, SessionDrivenBoostSwitchesTheFlamesButLeavesTheBoostSoundSilent) {
+TEST_F(EffectsTest, SessionDrivenBoostSwitchesTheFlamesAndTheBoostSound) {
   C_CarController* car = Spawn();
   ASSERT_NE(car, nullptr);
   car->Islaunched = true;
+  EXPECT_FLOAT_EQ(car->nosClipSource->volume, 0.0f);
   car->Applyboostertovehicle();
   for (auto& flame : car->boostParticles) EXPECT_TRUE(flame->emission.enabled);
-  EXPECT_FLOAT_EQ(car->nosClipSource->volume, 0.0f);
+  EXPECT_FLOAT_EQ(car->nosClipSource->volume, 1.0f);
+  EXPECT_TRUE(car->nosClipSource->isPlaying());
   car->Disableboostereffect();
   for (auto& flame : car->boostParticles) EXPECT_FALSE(flame->emission.enabled);
+  EXPECT_FLOAT_EQ(car->nosClipSource->volume, 0.0f);
 }
 
 TEST_F(EffectsTest, EveryCollisionPlaysOneCrashClipDrawnFromTheWholeArray) {

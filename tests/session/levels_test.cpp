@@ -190,6 +190,7 @@ TEST_F(LevelsTest, ASecondLoadRequestWhileTheFirstRunsIsIgnored) {
 
 TEST_F(LevelsTest, WithoutALoadingPageLevelChoicesOnlyStoreTheSceneAndRestartsOnlyClearTheTrial) {
   BuildLevel();
+  const Handle<C_GameManager> kept(session);
   session->_loadingpage.reset();
   Selecttheme::Temporaryunlockedtheme = 4;
   session->Gotolevel(1);
@@ -198,7 +199,7 @@ TEST_F(LevelsTest, WithoutALoadingPageLevelChoicesOnlyStoreTheSceneAndRestartsOn
   EXPECT_EQ(Selecttheme::Temporaryunlockedtheme, -1);
   Frames(10);
   EXPECT_EQ(engine->activeScene()->name(), "Theme1");
-  EXPECT_NE(session, nullptr);
+  EXPECT_TRUE(kept) << "no scene was loaded: the session of the level is still there";
 }
 
 }  // namespace

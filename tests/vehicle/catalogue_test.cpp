@@ -174,5 +174,58 @@ TEST_F(CatalogueTest, BoostFlamesBurnOnlyWhileBoostingAndTheSmokeStopsAtTheLaunc
   EXPECT_EQ(emitting(car->boostParticles), 0);
 }
 
+// The loose parts of a crash: a soft hit swings them on their hinges and none comes off; a hard one
+// breaks some off.
+TEST_F(CatalogueTest, ASoftCrashSwingsTheLoosePartsAndAHardOneBreaksSomeOff) {
+  struct Case {
+    const char* vehicle;
+    float kmh;
+    bool someBreak;
+  };
+  const Case cases[] = {
+      {"Hatchback", 20, false}, {"Hatchback", 45, false}, {"Hatchback", 120, true},
+      {"Pickup", 20, false},    {"Pickup", 45, false},    {"Pickup", 120, true},
+      {"Monster", 45, false},   {"Monster", 120, true},
+  };
+  // The wall's face a metre ahead of the longest front (the Pickup's, 2.6 m before its centre).
+  GameObject* wall = Objects::Create("Wall");
+  wall->transform().setPosition({0, 2, 20 + 2.6f + 1.0f + 0.5f});
+  wall->AddComponent<BoxCollider>()->size = {40, 4, 1};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.vehicle) + " at " + std::to_string(int(c.kmh)) + " km/h");
+    C_CarController* car = Spawn(c.vehicle, {0, 0.05f, 20});
+    ASSERT_NE(car, nullptr);
+    Seconds(1.0f);
+    std::vector<std::pair<Transform*, Quaternion>> parts;
+    for (const DetachableJoint& d : car->detachableJoints)
+      parts.push_back({&d.joint->transform(), d.joint->transform().localRotation()});
+    // Flying into the wall after a launch: the first contact is the crash.
+    car->isControllable = false;
+    car->Islaunched = true;
+    // The whole vehicle at speed, its loose parts with it, as the run-up would leave them.
+    for (Rigidbody* body : car->gameObject().GetComponentsInChildren<Rigidbody>()) body->SetVelocity({0, 0, c.kmh / 3.6f});
+    int broken = 0;
+    float swing = 0;
+    for (int step = 0; step < 75; ++step) {
+      Steps(1);
+      for (std::size_t i = 0; i < parts.size(); ++i)
+        if (car->detachableJoints[i].joint)
+          swing = std::max(swing, Quaternion::Angle(parts[i].second, parts[i].first->localRotation()));
+    }
+    for (const DetachableJoint& d : car->detachableJoints) broken += d.joint ? 0 : 1;
+    std::printf("%s %.0f km/h: %d of %zu broken, widest swing %.1f degrees\n", c.vehicle, c.kmh, broken, parts.size(),
+                swing);
+    EXPECT_TRUE(car->isCrashed);
+    if (c.someBreak) {
+      EXPECT_GE(broken, 1);
+    } else {
+      EXPECT_EQ(broken, 0);
+      EXPECT_GT(swing, 3.0f) << "the parts swing";
+    }
+    Objects::Destroy(&car->gameObject());
+    Steps(1);
+  }
+}
+
 }  // namespace
 }  // namespace vehicle_test

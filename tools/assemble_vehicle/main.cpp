@@ -98,20 +98,25 @@ struct PartStyle {
   float limitY, limitZ;
 };
 
-PartStyle StyleOf(const std::string& part) {
-  if (part == "hood") return {18.0f, 18000, -60.0f, 0.0f, 5.0f, 5.0f};
-  if (part == "door_left") return {25.0f, 20000, 0.0f, 75.0f, 5.0f, 5.0f};
-  if (part == "door_right") return {25.0f, 20000, -75.0f, 0.0f, 5.0f, 5.0f};
-  return {15.0f, 12000, -20.0f, 20.0f, 15.0f, 10.0f};  // bumpers
+/// Break strengths (N, and N·m for the torque) put the break between a soft crash (up to about 50 km/h),
+/// which only swings the parts, and a hard one. The hood and doors feel their own inertia; a bumper
+/// takes the blow of the whole vehicle against what it hits, so its strength goes with the mass.
+constexpr int kBumperStrengthPerKg = 400;
+
+PartStyle StyleOf(const std::string& part, float vehicleMass) {
+  if (part == "hood") return {18.0f, 36000, -60.0f, 0.0f, 5.0f, 5.0f};
+  if (part == "door_left") return {25.0f, 40000, 0.0f, 75.0f, 5.0f, 5.0f};
+  if (part == "door_right") return {25.0f, 40000, -75.0f, 0.0f, 5.0f, 5.0f};
+  return {15.0f, static_cast<int>(std::lround(vehicleMass)) * kBumperStrengthPerKg, -20.0f, 20.0f, 15.0f, 10.0f};
 }
 
-Json PartObject(const Json& part, const fs::path& assets, const fs::path& sidecarPath) {
+Json PartObject(const Json& part, float vehicleMass, const fs::path& assets, const fs::path& sidecarPath) {
   const std::string name = Need(part, "name", sidecarPath).get<std::string>();
   const std::string mesh = Need(part, "mesh", sidecarPath).get<std::string>();
   const Vector3 anchor = ToVector(Need(part, "anchor", sidecarPath), sidecarPath);
   const Vector3 hinge = ToVector(Need(part, "hingeAxis", sidecarPath), sidecarPath);
   const Vector3 secondary = std::fabs(hinge.y) > 0.5f ? Vector3::forward() : Vector3::up();
-  const PartStyle style = StyleOf(name);
+  const PartStyle style = StyleOf(name, vehicleMass);
   Json o = MeshObject(name, mesh);
   o["components"].insert(o["components"].begin(), Json{{"class", "Rigidbody"}, {"mass", Round3(style.mass)}, {"angularDrag", 0.5}});
   o["components"].push_back(BoxCollider(MeshBounds(assets, mesh), {0.9f, 0.9f, 0.9f}));
@@ -207,9 +212,9 @@ Json Assemble(const Json& entry, const Json& settings, const std::string& exhaus
 
   Json parts = Json::array(), joints = Json::array();
   for (const Json& part : sidecar.value("parts", Json::array())) {
-    parts.push_back(PartObject(part, assets, sidecarPath));
+    parts.push_back(PartObject(part, mass, assets, sidecarPath));
     const std::string partName = part["name"].get<std::string>();
-    joints.push_back(Json{{"joint", "Parts/" + partName}, {"strength", StyleOf(partName).strength}});
+    joints.push_back(Json{{"joint", "Parts/" + partName}, {"strength", StyleOf(partName, mass).strength}});
   }
   children.push_back(Json{{"name", "Parts"}, {"children", parts}});
 
