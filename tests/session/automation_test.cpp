@@ -157,4 +157,68 @@ expect /Canvas/Levels/Viewport/Content/Level3/Lock.active == true
   EXPECT_GT(Number(r, "best"), 100);
 }
 
+// The garage left with Back after browsing to a vehicle the player does not own: the main menu's upgrade
+// panel prices the vehicle in use again, the press pays that price, and the garage opens again on the
+// vehicle in use with nothing to buy and no price above it.
+TEST_F(Automation, BackFromTheGarageRestoresTheVehicleInUseItsUpgradePricesAndItsButtons) {
+  Result r = Script(R"(
+until visible @C_GameManager.mainMenu timeout 10
+click /Canvas/MainMenu/Garage
+until visible /Canvas/Garage timeout 5
+click /Canvas/Garage/Next
+click /Canvas/Garage/Next
+click /Canvas/Garage/Next
+click /Canvas/Garage/Next
+click /Canvas/Garage/Next
+print /Canvas/Garage/Price.text as lockedPrice
+click /Canvas/Garage/Back
+until visible @C_GameManager.mainMenu timeout 5
+print /Canvas/MainMenu/Engine/Price.text as enginePrice
+print /Canvas/MainMenu/Engine/WatchVideo.active as videoMark
+click /Canvas/MainMenu/Engine
+print prefs.Currency as coins
+print prefs._EngineLevel as engine
+click /Canvas/MainMenu/Garage
+until visible /Canvas/Garage timeout 5
+print @C_GameManager.selectedVehicle as shown
+print /Canvas/Garage/Price.text as price
+print /Canvas/Garage/Buy.active as buy
+print /Canvas/Garage/Select.active as select
+)");
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(r.printed["lockedPrice"], "\"25000\"") << "the Monster was shown";
+  EXPECT_EQ(r.printed["enginePrice"], "\"500\"") << "the first vehicle's engine price";
+  EXPECT_EQ(r.printed["videoMark"], "false");
+  EXPECT_EQ(Number(r, "coins"), 500) << "1000 coins less exactly the price shown";
+  EXPECT_EQ(Number(r, "engine"), 1);
+  EXPECT_EQ(Number(r, "shown"), 0);
+  EXPECT_EQ(r.printed["price"], "\"\"");
+  EXPECT_EQ(r.printed["buy"], "false");
+  EXPECT_EQ(r.printed["select"], "true");
+}
+
+// After a level completed the finish page's button says what it does: the next level, and on the last
+// level (which it plays again) "PLAY AGAIN".
+TEST_F(Automation, TheNextButtonSaysNextLevelAndOnTheLastLevelPlayAgain) {
+  for (int level : {1, 10}) {
+    SCOPED_TRACE(level);
+    std::string setup = level == 1 ? "" : R"(
+set prefs.Theme10 1
+set prefs.SelectedVehicle 5
+set prefs.Monster 1
+set prefs._EngineLevel 100
+set prefs._BoostLevel 100
+until visible @C_GameManager.mainMenu timeout 10
+call @C_GameManager.SelectScene 10
+until scene Theme10 timeout 5
+)";
+    Result r = Script(setup + kPlayLevel + R"(
+expect @C_GameManager.gameCompleted == true
+print /Canvas/Finish/Next/Label.text as label
+)");
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(r.printed["label"], level == 1 ? "\"NEXT LEVEL\"" : "\"PLAY AGAIN\"");
+  }
+}
+
 }  // namespace

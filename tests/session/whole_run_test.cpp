@@ -7,6 +7,7 @@
 #include "platform/ui/selectable.hpp"
 #include "session_support.hpp"
 #include "tools/balance/run_driver.hpp"
+#include "vehicle/aicarontrack.hpp"
 #include "vehicle/c_camera.hpp"
 
 using namespace platform;
@@ -175,6 +176,79 @@ TEST_F(WholeRun, EveryEngineLevelLaunchesFasterWithSmallerGainsAndDearerVehicles
   for (int e = 0; e < 7; ++e)
     for (int v = 1; v < 6; ++v)
       EXPECT_GT(measured[v][e], measured[v - 1][e]) << "vehicle " << v << " engine level " << engineLevels[e];
+}
+
+// The course of each level as levels.json describes it: where the ramp ends and the platform begins.
+struct CourseShape {
+  float rampEnd = 0, platform = 0;
+  run_driver::RunSetup reference;
+};
+
+std::vector<CourseShape> Courses() {
+  const std::string path = std::string(CRASHGAME_SOURCE_ASSETS) + "/../tools/levelgen/levels.json";
+  Json levels = ReadJsonFile(path, path);
+  std::vector<CourseShape> courses;
+  for (auto& l : levels["levels"]) {
+    CourseShape c;
+    c.rampEnd = l["runup"].get<float>() + l["ramp"]["length"].get<float>();
+    c.platform = c.rampEnd + l["gap"]["length"].get<float>();
+    auto& r = l["reference"];
+    c.reference.level = static_cast<int>(courses.size()) + 1;
+    c.reference.vehicle = r["vehicle"].get<int>();
+    c.reference.engine = r["engine"].get<int>();
+    c.reference.boost = r["boost"].get<int>();
+    c.reference.bonus = r["bonus"].get<int>();
+    courses.push_back(c);
+  }
+  return courses;
+}
+
+// The flight is a state of its own: no wheel is on the ramp after the launch, so the landing comes in the
+// air's time past the ramp's end, with and without the boost; the first level's jump clears its gap
+// either way and the crash that ends it dents the vehicle.
+TEST_F(WholeRun, EveryLevelLandsPastTheRampWellAfterTheLaunchWithAndWithoutTheBoost) {
+  const std::vector<CourseShape> courses = Courses();
+  ASSERT_EQ(courses.size(), 10u);
+  for (const CourseShape& c : courses) {
+    for (BoostPolicy policy : {BoostPolicy::None, BoostPolicy::Full}) {
+      SCOPED_TRACE("level " + std::to_string(c.reference.level) + " " + run_driver::Name(policy));
+      RunSetup s = c.reference;
+      s.policy = policy;
+      run_driver::RunResult r = world->Play(s);
+      EXPECT_GT(r.launchZ, c.rampEnd) << "launched off the ramp";
+      EXPECT_GT(r.landSeconds, 0.5f);
+      EXPECT_GT(r.landZ, c.rampEnd + 5.0f);
+      if (c.reference.level == 1) {
+        EXPECT_GT(r.landZ, c.platform) << "the first level's gap is cleared";
+        C_CarController* car = Session()->playerVehicle.get();
+        ASSERT_NE(car, nullptr);
+        EXPECT_FALSE(car->originalMeshData.empty()) << "the crash dented the vehicle";
+      }
+    }
+  }
+}
+
+// Traffic drives off at the launch and, when the run is over, still drives, has reached the end of its lane
+// or was stopped by the wreck: nothing else stands in its way.
+TEST_F(WholeRun, TrafficIsStoppedOnlyByTheWreckOrTheEndOfItsLane) {
+  int lanes = 0;
+  for (const CourseShape& c : Courses()) {
+    RunSetup s = c.reference;
+    s.policy = BoostPolicy::Full;
+    run_driver::RunResult r = world->Play(s);
+    ASSERT_TRUE(r.finishPage) << "level " << s.level;
+    const Vector3 wreck = Session()->playerVehicle->transform().position();
+    for (AIcarontrack* traffic : Objects::FindObjectsOfType<AIcarontrack>()) {
+      ++lanes;
+      const Vector3 at = traffic->rigidbodyobj->position();
+      const bool laneEnd = traffic->Currentdirection == AIcarontrack::Direction::Forward ? at.z >= traffic->Limitvalue
+                                                                                          : at.z <= traffic->Limitvalue;
+      EXPECT_TRUE(traffic->isStartnow || laneEnd || Vector3::Distance(at, wreck) < 12.0f)
+          << "level " << s.level << ": traffic stopped at z " << at.z << " short of " << traffic->Limitvalue
+          << ", the wreck at z " << wreck.z;
+    }
+  }
+  EXPECT_GE(lanes, 5);
 }
 
 TEST_F(WholeRun, ARunReportsItsPagesAndActionsInOrderAndTheFinishPaysWhatItShows) {
