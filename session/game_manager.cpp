@@ -51,6 +51,8 @@ constexpr float kBoostSeconds = 3.0f;
 // Body freeze flags while the vehicle is shown or on the run-up: position x, rotation y and z.
 constexpr uint32_t kCourseFreeze = 98;
 constexpr float kCourseMaxAngularSpeed = 10.0f;
+// Far below the deepest pit of any course: a vehicle down here has left the world and falls for ever.
+constexpr float kOutOfWorldHeight = -100.0f;
 
 // The tutorial's saved progress texts ("true" / "false"; never written reads as empty).
 constexpr const char* kTapToStartHelp = "Taptostarthelp";
@@ -297,7 +299,9 @@ void C_GameManager::Update() {
 
   // End-of-run watch. A launched vehicle that has come to rest ends the run whether or not it
   // crashed: one that lands on its wheels and rolls to a stop would otherwise hold the run forever.
-  if (gameStarted && car->Islaunched && speed < 1.0f) {
+  // So does one that has left the world (flown over the walls and fallen past every floor).
+  const bool outOfWorld = position.y < kOutOfWorldHeight;
+  if (gameStarted && car->Islaunched && (speed < 1.0f || outOfWorld)) {
     Widgets::Show(Paperblast, true);
     if (C_Camera* camera = playerCamera.get()) {
       camera->height = 5;

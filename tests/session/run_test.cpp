@@ -241,6 +241,20 @@ TEST_F(RunTest, ALaunchedVehicleThatRestsOnItsWheelsWithoutACrashEndsTheRunToo) 
   EXPECT_FALSE(session->gameStarted);
 }
 
+// A vehicle thrown over the walls falls past every floor: the run ends as for a resting wreck.
+TEST_F(RunTest, AVehicleThatHasLeftTheWorldEndsTheRunWhileItFalls) {
+  BuildLevel();
+  session->StartGame();
+  car()->Islaunched = true;
+  session->Launch();
+  car()->isCrashed = true;
+  car()->transform().setPosition({0, -150, 0});
+  car()->speed = 300;
+  Seconds(2.5f);  // two seconds of the watch, then the page switch
+  EXPECT_FALSE(session->gameStarted);
+  EXPECT_TRUE(Shown("Finish"));
+}
+
 TEST_F(RunTest, AStandingVehicleBeforeTheLaunchNeverEndsTheRun) {
   BuildLevel();
   session->StartGame();

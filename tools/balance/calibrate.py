@@ -25,8 +25,12 @@ LEVELS = os.path.normpath(os.path.join(HERE, "../levelgen/levels.json"))
 LEVELGEN = os.path.normpath(os.path.join(HERE, "../levelgen/levelgen.py"))
 # Metres between a jump and the platform's edge, on either side: a cleared gap lands this far on.
 MARGIN = 4.0
+# Metres from a vehicle's origin to its nose (the longest, the Pickup's 2.6 m), on to the finish gate
+# (1 m past the platform's edge) and the climb of front wheels that catch the edge: a jump whose origin
+# comes down this close short of the edge may still finish.
+NOSE_AND_GATE = 6.0
 # The gap while measuring: longer than any jump, so every jump comes down to y = 0 over the pit.
-MEASURE_GAP = 400
+MEASURE_GAP = 1000
 
 
 def jump(tool, level, profile, policy="full"):
@@ -59,12 +63,14 @@ def main():
             continue
         reach = jump(args.tool, n, level["reference"])
         previous = jump(args.tool, n, levels[n - 2]["reference"])
-        if reach - previous < 2 * MARGIN:
+        # A short jump that lands at the far wall's lip still puts the nose through the finish gate.
+        gap = round(max((reach + previous) / 2, previous + MARGIN + NOSE_AND_GATE))
+        if reach - gap < MARGIN:
             ok = False
             gaps.append(round(reach - MARGIN))
             print(f"level {n}: reference jumps {reach:.1f} m, previous profile {previous:.1f} m: raise the reference")
         else:
-            gaps.append(round((reach + previous) / 2))
+            gaps.append(gap)
             print(f"level {n}: reference jumps {reach:.1f} m, previous profile {previous:.1f} m, gap {gaps[-1]} m")
     for level, gap in zip(levels, gaps):
         level["gap"]["length"] = gap
