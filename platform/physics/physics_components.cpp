@@ -493,11 +493,13 @@ void PhysicsSystem::Remove(ConfigurableJoint& j) {
 }
 
 void PhysicsSystem::SyncLayers() {
+  // Every step asks; the matrix seldom changes after the layers file is loaded.
+  const std::uint32_t version = Layers::CollisionVersion();
+  if (layersSynced_ && version == layersVersion_) return;
+  layersSynced_ = true;
+  layersVersion_ = version;
   for (int a = 0; a < physics::kLayerCount; ++a) {
-    physics::LayerMask row = 0;
-    for (int b = 0; b < physics::kLayerCount; ++b) {
-      if (Layers::Collide(a, b)) row |= physics::LayerMask{1} << b;
-    }
+    const physics::LayerMask row = Layers::CollisionRow(a);
     if (row == layers_[a]) continue;
     for (int b = 0; b < physics::kLayerCount; ++b) world_->SetLayerCollision(a, b, (row >> b) & 1u);
     layers_[a] = row;

@@ -337,6 +337,8 @@ class PhysicsSystem : public EngineSystem {
   std::vector<WheelCollider*> wheels_;
   std::vector<ConfigurableJoint*> joints_;
   physics::LayerMask layers_[physics::kLayerCount];
+  bool layersSynced_ = false;
+  std::uint32_t layersVersion_ = 0;
 };
 
 /// The engine-style static face of the physics system.

@@ -475,8 +475,10 @@ struct LayerTable {
   std::array<std::string, 32> names;
   std::array<std::uint32_t, 32> collides;
   std::vector<std::string> tags;
+  std::uint32_t version = 0;
   LayerTable() { Reset(); }
   void Reset() {
+    ++version;
     names = {};
     names[0] = "Default";
     names[1] = "TransparentFX";
@@ -518,9 +520,14 @@ bool Layers::Collide(int a, int b) {
   if (a < 0 || a > 31 || b < 0 || b > 31) return false;
   return (Table().collides[static_cast<std::size_t>(a)] >> b) & 1u;
 }
+std::uint32_t Layers::CollisionRow(int a) {
+  return a >= 0 && a < 32 ? Table().collides[static_cast<std::size_t>(a)] : 0u;
+}
+std::uint32_t Layers::CollisionVersion() { return Table().version; }
 void Layers::SetCollide(int a, int b, bool collide) {
   if (a < 0 || a > 31 || b < 0 || b > 31) return;
   auto& t = Table();
+  ++t.version;
   auto set = [&](int x, int y) {
     if (collide) t.collides[static_cast<std::size_t>(x)] |= 1u << y;
     else t.collides[static_cast<std::size_t>(x)] &= ~(1u << y);

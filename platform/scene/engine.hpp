@@ -12,6 +12,7 @@
 //   7. deferred destruction, then a pending scene load
 // Start runs before a component's first fixed step or frame.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -222,6 +223,10 @@ class Layers {
   static int GetMask(std::initializer_list<std::string_view> names);
   /// Whether objects on layers a and b collide (the project's collision matrix).
   static bool Collide(int a, int b);
+  /// The layers that layer a collides with, one bit each; 0 for a layer out of range.
+  static std::uint32_t CollisionRow(int a);
+  /// Changes whenever the collision matrix may have changed (a set, a load, a reset).
+  static std::uint32_t CollisionVersion();
   static void SetCollide(int a, int b, bool collide);
   static bool TagExists(std::string_view tag);
   static void AddTag(std::string tag);

@@ -106,6 +106,12 @@ TEST_F(PhysicsComponents, LayerTableDecidesWhatCollides) {
   RaycastHit hit;
   ASSERT_TRUE(Physics::Raycast({0, 5, 3}, {0, -1, 0}, hit, 10));
   EXPECT_EQ(hit.transform, &floor->transform());
+  // A change while the world runs reaches it in the next step.
+  Layers::SetCollide(8, 0, true);
+  GameObject* solid = MakeCrate("Solid", {3, 2, 0});
+  solid->setLayer(8);
+  Frames(60);
+  EXPECT_GT(solid->transform().position().y, -0.5f);
 }
 
 TEST_F(PhysicsComponents, WheelCollidersOnChildObjectsDriveTheCar) {
