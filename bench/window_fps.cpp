@@ -8,6 +8,7 @@
 // for each part the counters give
 //   fps_<part>      frames per second over that part (1 / mean frame time)
 //   draws_<part>    mean draw calls per frame (3D and UI), draws_max_<part> the most in one frame
+//   first_ms_<part> the part's first frame, max_later_ms_<part> its longest frame after that
 // and `load1` the machine's one-minute load average when the run began (other work on the machine
 // takes CPU from llvmpipe).
 
@@ -54,6 +55,8 @@ struct PartFigures {
   long frames = 0;
   long draws = 0;
   int maxDraws = 0;
+  double firstSeconds = 0;       ///< the part's first frame (pictures and programs first used there)
+  double longestLaterSeconds = 0;  ///< the longest frame after it
 };
 
 /// Renders every frame into the window as fast as it can and keeps the figures of each part.
@@ -76,6 +79,8 @@ class MeasuringHost : public crashgame::app::Host {
     if (!part.empty()) {
       PartFigures& f = parts_[part];
       int draws = engine_.System<platform::RenderSystem>().lastFrameStats().drawCalls;
+      if (f.frames == 0) f.firstSeconds = seconds;
+      else f.longestLaterSeconds = std::max(f.longestLaterSeconds, seconds);
       f.seconds += seconds;
       ++f.frames;
       f.draws += draws;
@@ -201,6 +206,8 @@ void PlayAndMeasure(benchmark::State& state, const std::string& scene, const std
     state.counters["fps_" + part] = static_cast<double>(f.frames) / f.seconds;
     state.counters["draws_" + part] = static_cast<double>(f.draws) / static_cast<double>(f.frames);
     state.counters["draws_max_" + part] = f.maxDraws;
+    state.counters["first_ms_" + part] = f.firstSeconds * 1000.0;
+    state.counters["max_later_ms_" + part] = f.longestLaterSeconds * 1000.0;
   }
 }
 

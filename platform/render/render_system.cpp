@@ -38,9 +38,13 @@ render::MeshView ViewOf(const Mesh& mesh) {
           mesh.triangles()};
 }
 
+/// Textures tiled over meshes (repeating) are seen at every distance and get mipmaps; clamped ones are
+/// UI pictures and particle sprites, drawn near their own size: they go up without, which also spares
+/// the software driver the mipmap pass that made the first frame of a page with a new picture slow.
 render::TextureOptions WrapOptions(render::TextureWrap wrap) {
   render::TextureOptions options;
   options.wrap = wrap;
+  options.mipmaps = wrap == render::TextureWrap::Repeat;
   return options;
 }
 
