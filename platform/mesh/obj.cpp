@@ -31,22 +31,25 @@ struct ParseError {
   std::string message;
 };
 
-// Splits a line into words at spaces and tabs.
+// Splits a line into words at spaces and tabs, in one pass; a '#' ends the line (a comment).
 class Words {
  public:
-  explicit Words(std::string_view line) : rest_(line) {}
+  explicit Words(std::string_view line) : next_(line.data()), end_(line.data() + line.size()) {}
   bool Next(std::string_view& word) {
-    size_t start = rest_.find_first_not_of(" \t");
-    if (start == std::string_view::npos) return false;
-    size_t end = rest_.find_first_of(" \t", start);
-    if (end == std::string_view::npos) end = rest_.size();
-    word = rest_.substr(start, end - start);
-    rest_ = rest_.substr(end);
+    while (next_ != end_ && (*next_ == ' ' || *next_ == '\t')) ++next_;
+    if (next_ == end_ || *next_ == '#') {
+      next_ = end_;
+      return false;
+    }
+    const char* start = next_;
+    while (next_ != end_ && *next_ != ' ' && *next_ != '\t' && *next_ != '#') ++next_;
+    word = std::string_view(start, static_cast<size_t>(next_ - start));
     return true;
   }
 
  private:
-  std::string_view rest_;
+  const char* next_;
+  const char* end_;
 };
 
 float ParseFloat(std::string_view word) {
@@ -103,7 +106,6 @@ struct CornerHash {
 class ObjReader {
  public:
   void Line(std::string_view line) {
-    if (size_t hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
     Words words(line);
     std::string_view statement;
     if (!words.Next(statement)) return;
