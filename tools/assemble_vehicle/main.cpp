@@ -155,7 +155,7 @@ bool Driven(const std::string& driven, bool front) {
 Json Assemble(const Json& entry, const Json& settings, const std::string& exhaustSmoke, const fs::path& assets,
               const fs::path& catalogueFile) {
   const std::string name = Need(entry, "name", catalogueFile).get<std::string>();
-  // The spec'd greeting of the assembly step, so an author sees which models it touched.
+  // The assembly step's greeting, so an author sees which models it touched.
   std::printf("First time setup for %s\n", name.c_str());
   const fs::path sidecarPath = assets / Need(entry, "sidecar", catalogueFile).get<std::string>();
   const Json sidecar = ReadJson(sidecarPath);
