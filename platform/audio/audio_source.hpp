@@ -3,6 +3,9 @@
 // system hands to the engine voice every frame, together with the object's world position and
 // velocity; Play, Stop, Pause and UnPause act at once.
 
+#include <cstddef>
+#include <cstdint>
+
 #include "platform/audio/audio.hpp"
 #include "platform/scene/reflect.hpp"
 
@@ -59,6 +62,9 @@ class AudioSource : public Component {
   audio::Voice voice_;
   Vector3 lastPosition_;
   bool hasLastPosition_ = false;
+  /// Where the audio system keeps this source in its list (SIZE_MAX: not listed), so that adding
+  /// and removing take the same time however many sources play.
+  mutable std::size_t systemSlot_ = SIZE_MAX;
 };
 
 }  // namespace platform

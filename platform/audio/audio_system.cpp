@@ -47,8 +47,26 @@ AudioSystem::AudioSystem() : engine_(audio::AudioEngine::Create(g_backend)) {
   engine_->SetPaused(AudioListener::pause());
 }
 
-void AudioSystem::Add(AudioSource& source) { AddOnce(sources_, source); }
-void AudioSystem::Remove(const AudioSource& source) { RemoveAndPrune(sources_, &source); }
+void AudioSystem::Add(AudioSource& source) {
+  if (source.systemSlot_ < sources_.size() && sources_[source.systemSlot_].get() == &source) return;
+  source.systemSlot_ = sources_.size();
+  sources_.emplace_back(&source);
+}
+
+void AudioSystem::RemoveSlot(std::size_t slot) {
+  if (slot + 1 != sources_.size()) {
+    sources_[slot] = std::move(sources_.back());
+    if (AudioSource* moved = sources_[slot].get()) moved->systemSlot_ = slot;
+  }
+  sources_.pop_back();
+}
+
+void AudioSystem::Remove(const AudioSource& source) {
+  const std::size_t slot = source.systemSlot_;
+  if (slot >= sources_.size() || sources_[slot].get() != &source) return;
+  source.systemSlot_ = SIZE_MAX;
+  RemoveSlot(slot);
+}
 void AudioSystem::Add(AudioListener& listener) { AddOnce(listeners_, listener); }
 void AudioSystem::Remove(const AudioListener& listener) { RemoveAndPrune(listeners_, &listener); }
 
@@ -76,7 +94,11 @@ void AudioSystem::Render() {
     engine_->SetListener(pose);
   }
 
-  sources_.erase(std::remove_if(sources_.begin(), sources_.end(), [](const auto& h) { return !h; }), sources_.end());
+  // A source destroyed without being removed leaves an empty handle: its slot is taken by the last one.
+  for (std::size_t i = 0; i < sources_.size();) {
+    if (sources_[i]) ++i;
+    else RemoveSlot(i);
+  }
   for (const auto& source : sources_) {
     source->PushSettings();
     source->PushPlacement(dt);

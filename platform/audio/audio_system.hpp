@@ -33,6 +33,8 @@ class AudioSystem : public EngineSystem {
   friend class AudioListener;
   void Add(AudioSource& source);
   void Remove(const AudioSource& source);
+  /// Drops entry `slot`: the last entry takes its place.
+  void RemoveSlot(std::size_t slot);
   void Add(AudioListener& listener);
   void Remove(const AudioListener& listener);
 

@@ -205,4 +205,30 @@ TEST_F(AudioComponents, DestroyedSourcesGiveTheirVoicesBack) {
   EXPECT_EQ(audio.voiceCount(), 0u);
 }
 
+// Sources come and go in any order (one-shots of a crash end while loops play on): every source still
+// listed follows its object, whichever went before it, and a source enabled again is followed again.
+TEST_F(AudioComponents, EverySourceLeftIsFollowedWhateverWasRemovedBeforeIt) {
+  std::vector<AudioSource*> sources;
+  for (int i = 0; i < 6; ++i) {
+    AudioSource* source = MakeSource("Source" + std::to_string(i), 10.0f, {float(i), 0, 0});
+    source->loop = true;
+    source->Play();
+    sources.push_back(source);
+  }
+  Frames(1);
+  Objects::Destroy(&sources[0]->gameObject());  // the first listed
+  sources[2]->setEnabled(false);                 // one in the middle
+  Objects::Destroy(&sources[5]->gameObject());  // the last listed
+  Frames(1);
+  sources[2]->setEnabled(true);
+  sources[2]->Play();
+  for (int i : {1, 2, 3, 4}) sources[i]->transform().setPosition({float(i), 7, 0});
+  Frames(1);
+  for (int i : {1, 2, 3, 4}) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(sources[i]->voice().position(), (Vector3{float(i), 7, 0}));
+  }
+  EXPECT_EQ(engine->System<AudioSystem>().engine().voiceCount(), 4u);
+}
+
 }  // namespace
