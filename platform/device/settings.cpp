@@ -18,6 +18,8 @@ struct Key {
   std::vector<std::string> choices = {};
   /// Smallest allowed value of an int key.
   int minimum = 0;
+  /// Never shown: ToJson and error lines name the key, not the value.
+  bool secret = false;
 };
 
 const std::vector<Key>& Keys() {
@@ -36,6 +38,9 @@ const std::vector<Key>& Keys() {
       {"frameCap", &Settings::frameCap, {}, 0},
       {"adVideo", &Settings::adVideo, {"watch", "close", "unavailable"}},
       {"adInterstitial", &Settings::adInterstitial, {"fill", "nofill"}},
+      {"adNetwork", &Settings::adNetwork, {"auto", "scripted", "desktop"}},
+      {"adAppKey", &Settings::adAppKey, {}, 0, true},
+      {"adLatencyMs", &Settings::adLatencyMs, {}, 0},
   };
   return keys;
 }
@@ -65,7 +70,7 @@ bool Store(Settings& s, const Key& key, const Json& value, std::string* error) {
     return false;
   };
   if (auto* m = std::get_if<std::string Settings::*>(&key.member)) {
-    if (!value.is_string()) return fail("expected a string, found " + value.dump());
+    if (!value.is_string()) return fail(key.secret ? "expected a string" : "expected a string, found " + value.dump());
     std::string text = value.get<std::string>();
     if (!key.choices.empty() && std::find(key.choices.begin(), key.choices.end(), text) == key.choices.end())
       return fail("expected " + Join(key.choices) + ", found \"" + text + "\"");
@@ -91,6 +96,11 @@ void Settings::Install(Settings settings) { g_settings = std::move(settings); }
 Json Settings::ToJson() const {
   Json out = Json::object();
   for (auto& k : Keys()) {
+    if (k.secret) {
+      auto* text = std::get_if<std::string Settings::*>(&k.member);
+      out[k.name] = text && (this->**text).empty() ? "" : "(set)";
+      continue;
+    }
     std::visit([&](auto member) { out[k.name] = this->*member; }, k.member);
   }
   return out;

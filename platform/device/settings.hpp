@@ -40,12 +40,19 @@ struct Settings {
   std::string adVideo = "watch";
   /// Whether interstitial and banner loads succeed: "fill" or "nofill".
   std::string adInterstitial = "fill";
+  /// Which ad network serves the game: "scripted" (deterministic, for tests and headless runs),
+  /// "desktop" (house ads drawn over the game) or "auto" (desktop in a window, scripted headless).
+  std::string adNetwork = "auto";
+  /// The ad-mediation service's app key. A secret: never logged, dumped or shown (ToJson hides it).
+  std::string adAppKey = "crashgame-desktop";
+  /// Unscaled milliseconds the desktop network takes to load an ad.
+  int adLatencyMs = 300;
 
   /// The settings in force (the defaults until a host installs others).
   static const Settings& Get();
   static void Install(Settings settings);
 
-  /// Every key with its value.
+  /// Every key with its value; a secret key reads "(set)" or "" instead.
   Json ToJson() const;
   /// Takes the keys present in `document` (an object); `source` names it in errors. False with one
   /// line "source: /key: what is wrong" in `error` on an unknown key or a bad value.
