@@ -6,6 +6,7 @@
 #include "platform/ads_sdk/ad_mediation.hpp"
 #include "platform/core/log.hpp"
 #include "platform/device/settings.hpp"
+#include "platform/net/reachability.hpp"
 
 using namespace platform;
 
@@ -27,6 +28,7 @@ bool AdController::Ready(const char* what) const {
 void AdController::Awake() {
   Instance = this;
   if (IronSourceID.empty()) IronSourceID = Settings::Get().adAppKey;
+  Sdk();  // made now, so that automation can steer it from the first frame
 }
 
 void AdController::OnEnable() { SubscribeInterstitial(true); }
@@ -38,6 +40,7 @@ void AdController::Start() {
     sdk->ShouldTrackNetworkState(true);
     sdk->ValidateIntegration();
   }
+  if (StartWithoutConfiguration && !TypeRegistry::Find("XMLReader") && Reachability::reachable()) InitId();
 }
 
 void AdController::OnDisable() { SubscribeInterstitial(false); }
@@ -293,6 +296,7 @@ void AdController::Reflect(TypeBuilder<AdController>& t) {
       .Field("CurrentInterstitialAdType_Request", &C::CurrentInterstitialAdType_Request)
       .Field("CurrentInterstitialAdType_Show", &C::CurrentInterstitialAdType_Show)
       .Field("CurrentRewardAdType_Show", &C::CurrentRewardAdType_Show)
+      .Field("StartWithoutConfiguration", &C::StartWithoutConfiguration)
       .Property("started", [](const C& c) { return c.started(); })
       .Operation("InitId", &C::InitId)
       .Operation("RequestIronSourceInterstitial", &C::RequestIronSourceInterstitial)

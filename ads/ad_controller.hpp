@@ -39,6 +39,9 @@ class AdController : public platform::Component {
   AdType CurrentInterstitialAdType_Request = AdType::Admob;
   AdType CurrentInterstitialAdType_Show = AdType::Admob;
   AdType CurrentRewardAdType_Show = AdType::Admob;
+  /// Start the service at start-up when the game has no configuration reader to do it (a build
+  /// without XMLReader); with one, the reader's InitId is the only start.
+  bool StartWithoutConfiguration = false;
 
   /// Starts the SDK with IronSourceID, then asks for an interstitial and a banner.
   void InitId();

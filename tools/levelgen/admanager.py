@@ -144,7 +144,7 @@ def ad_manager():
         *[showroom_model(vid, mesh_name, 0) for vid, mesh_name in OFFERED],
     ]}
     return {"name": "AdManager", "components": [
-        {"class": "KeepAlive"}, manager, {"class": "AdController"}, {"class": "Watchvideocallback"},
+        {"class": "KeepAlive"}, manager, {"class": "AdController", "StartWithoutConfiguration": True}, {"class": "Watchvideocallback"},
         {"class": "CallbacksController"},
     ], "children": [particles_camera, showroom]}
 
