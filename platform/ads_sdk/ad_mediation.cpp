@@ -1,5 +1,6 @@
 #include "platform/ads_sdk/ad_mediation.hpp"
 
+#include "platform/ads_sdk/house_ad_network.hpp"
 #include "platform/ads_sdk/scripted_ad_network.hpp"
 #include "platform/core/time.hpp"
 #include "platform/device/automation.hpp"
@@ -30,8 +31,10 @@ AdMediation& AdService::network() {
   if (!network_) {
     const std::string& choice = Settings::Get().adNetwork;
     const bool desktop = choice == "desktop" || (choice == "auto" && !Device::headless());
-    (void)desktop;
-    Use(std::make_unique<ScriptedAdNetwork>());
+    if (desktop)
+      Use(std::make_unique<HouseAdNetwork>());
+    else
+      Use(std::make_unique<ScriptedAdNetwork>());
   }
   return *network_;
 }
@@ -45,7 +48,9 @@ void AdService::Use(std::unique_ptr<AdMediation> network) {
 }
 
 void AdService::BeginFrame() {
-  if (network_) network_->Pump();
+  if (!network_) return;
+  network_->Pump();
+  network_->Step();
 }
 
 AdMediation* AdService::Current() {

@@ -56,6 +56,8 @@ class AdMediation {
 
   /// Raises the events that are due; called once per frame by AdService.
   void Pump();
+  /// Per-frame work of a network that draws (after Pump).
+  virtual void Step() {}
   /// Events waiting to be raised.
   std::size_t pendingEvents() const { return queue_.size(); }
 

@@ -44,7 +44,7 @@ struct Settings {
   /// "desktop" (house ads drawn over the game) or "auto" (desktop in a window, scripted headless).
   std::string adNetwork = "auto";
   /// The ad-mediation service's app key. A secret: never logged, dumped or shown (ToJson hides it).
-  std::string adAppKey = "crashgame-desktop";
+  std::string adAppKey;
   /// Unscaled milliseconds the desktop network takes to load an ad.
   int adLatencyMs = 300;
 
