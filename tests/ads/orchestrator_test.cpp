@@ -3,10 +3,12 @@
 
 #include <gmock/gmock.h>
 
+#include "ads/session_n_page_nav_count_display.hpp"
 #include "ads_support.hpp"
 #include "platform/device/automation.hpp"
 #include "platform/net/reachability.hpp"
 #include "platform/prefs/player_prefs.hpp"
+#include "platform/ui/graphic.hpp"
 #include "platform/ui/texture.hpp"
 
 using namespace platform;
@@ -232,6 +234,39 @@ TEST_F(Orchestrator, PageVisitsAreCountedAndTheMenuPromotionOpensOnceWithAPictur
   manager->RunActions(Page::Menu, 1);
   EXPECT_EQ(promotions, 1);
   EXPECT_EQ(PlayerPrefs::GetInt("MenuPageNavigationCount", 0), 4);
+}
+
+TEST_F(Orchestrator, TheCountDisplayShowsTheStoredCountsHalfASecondAfterItStarts) {
+  struct Case {
+    bool session;
+    Page page;
+    const char* stored;
+    int value;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {true, Page::Menu, nullptr, 0, "SessionCount=1"},
+      {true, Page::Menu, "SessionCount", 7, "SessionCount=7"},
+      {false, Page::Menu, nullptr, 0, "PageNavigationCount=0"},
+      {false, Page::LvlSelection, "LevelsPageNavigationCount", 4, "PageNavigationCount=4"},
+      {false, Page::Upgrade, "UpgradePageNavigationCount", 2, "PageNavigationCount=2"},
+      {false, Page::Settings, nullptr, 0, "unchanged"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    PlayerPrefs::DeleteAll();
+    if (c.stored) PlayerPrefs::SetInt(c.stored, c.value);
+    GameObject* o = Objects::Create("Count");
+    Text* text = o->AddComponent<Text>();
+    text->text = "unchanged";
+    auto* display = o->AddComponent<Session_N_PageNav_CountDisplay>();
+    display->isSessionNavteCount = c.session;
+    display->pageType = c.page;
+    Seconds(0.45f);
+    EXPECT_EQ(text->text, "unchanged");
+    Seconds(0.1f);
+    EXPECT_EQ(text->text, c.shown);
+  }
 }
 
 }  // namespace
