@@ -34,7 +34,7 @@ def call(cls, operation, page):
 
 
 def card(children, size=(620, 420)):
-    return panel("Card", rect(size=size), PANEL_LIGHT, children)
+    return panel("Card", rect(size=size), PANEL_LIGHT[:3] + [1.0], children)
 
 
 def offer_page(name, cls, fields, children, size=(620, 420)):
@@ -48,7 +48,7 @@ def gift_box():
     p = f"{CANVAS}/GiftBox/Card"
     return offer_page("GiftBox", "GiftBoxPopUp", {"PopUp": p, "ContinueBtn": f"{p}/Watch", "NoThanksBtn": f"{p}/NoThanks"}, [
         label("Title", rect((0.5, 1), pos=(0, -60), size=(560, 70)), "FREE GIFT!", 48, ACCENT),
-        label("Text", rect(pos=(0, 30), size=(560, 60)), "Watch a video and win up to a pile of coins", 26),
+        label("Text", rect(pos=(0, 30), size=(560, 60)), "Watch a video for a pile of coins", 28),
         button("Watch", rect(pos=(0, -70), size=(340, 90)), "WATCH (AD)",
                [call("GiftBoxPopUp", "ContinueBtnClick", "GiftBox")], GREEN, 34, sound=False),
         button("NoThanks", rect((0.5, 0), pos=(0, 50), size=(240, 60)), "NO THANKS",
@@ -62,8 +62,8 @@ def coins_added():
               "RewardDesc": f"{p}/Amount"}
     return offer_page("CoinsAdded", "CoinsAddedPopUp", fields, [
         label("Desc", rect((0.5, 1), pos=(0, -60), size=(560, 60)), "", 36, ACCENT),
-        node("Coin", rect(pos=(-90, 40), size=(60, 60)), [image_component(ACCENT, catches=False)]),
-        label("Amount", rect(pos=(40, 40), size=(220, 80)), "0", 56, align=ui.MIDDLE_LEFT),
+        node("Coin", rect(pos=(-110, 40), size=(60, 60)), [image_component(ACCENT, catches=False)]),
+        label("Amount", rect(pos=(50, 40), size=(220, 80)), "0", 56, align=ui.MIDDLE_LEFT),
         button("Claim2X", rect(pos=(0, -70), size=(340, 90)), "CLAIM 2X (AD)",
                [call("CoinsAddedPopUp", "Claim2XBtnClick", "CoinsAdded")], GREEN, 34, sound=False),
         button("Claim", rect((0.5, 0), pos=(0, 50), size=(240, 60)), "CLAIM",
@@ -105,7 +105,7 @@ def loading_screen():
 
 def toast():
     # Starts active: ToastHandler hides it when created and shows it per message.
-    return node("Toast", rect((0.5, 0), pos=(0, 200), size=(760, 64)),
+    return node("Toast", rect((0.5, 1), pos=(0, -200), size=(720, 64)),
                 [image_component([0.05, 0.05, 0.08, 0.88], catches=False), {"class": "ToastHandler", "ToastTxt": f"{CANVAS}/Toast/Text"}],
                 [label("Text", stretch(), "", 28, WHITE, MIDDLE_CENTER)])
 
@@ -118,14 +118,23 @@ def ad_canvas():
     ], [loading_screen(), gift_box(), coins_added(), watch_to_unlock(), toast()])
 
 
-def showroom_model(vid, mesh_name, x):
-    return {"name": f"Model{vid}", "layer": SHOWROOM_LAYER, "active": False,
-            "position": [x, 0, 0], "rotation": [0, 210, 0],
-            "components": [{"class": "MeshFilter", "mesh": f"meshes/{mesh_name}"},
-                           {"class": "MeshRenderer", "material": {"vertexColors": True, "lit": True}}]}
+def mesh_parts(mesh):
+    return [{"class": "MeshFilter", "mesh": mesh.removesuffix(".obj")},
+            {"class": "MeshRenderer", "material": {"vertexColors": True, "lit": True}}]
 
 
-def ad_manager():
+def showroom_model(assets, vid, mesh_name):
+    """The vehicle's body with its wheels where the vehicle file puts them."""
+    with open(os.path.join(assets, "meshes", mesh_name + ".json")) as f:
+        vehicle = json.load(f)
+    wheels = [{"name": w["name"], "layer": SHOWROOM_LAYER, "position": w["center"],
+               "rotation": [0, 180, 0] if w.get("mirrored") else [0, 0, 0], "components": mesh_parts(vehicle["wheelMesh"])}
+              for w in vehicle["wheels"]]
+    return {"name": f"Model{vid}", "layer": SHOWROOM_LAYER, "active": False, "rotation": [0, 210, 0],
+            "components": mesh_parts(vehicle["body"]), "children": wheels}
+
+
+def ad_manager(assets):
     manager = {
         "class": "AdManager",
         "Game_Category": 0, "_GameAccnt": 0, "IsDebugOn": 0, "AdDelay": 90,
@@ -138,10 +147,11 @@ def ad_manager():
     particles_camera = {"name": "ParticlesCamera", "active": False, "components": [
         {"class": "Camera", "clearFlags": 3, "depth": 10, "cullingMask": SHOWROOM_MASK, "drawOverUI": True}]}
     showroom = {"name": "Upgrades_N_Camera", "position": SHOWROOM, "children": [
-        {"name": "Camera", "position": [0, 1.4, -6.5], "rotation": [8, 0, 0], "components": [
+        # Far enough that the model sits between the offer's title and its button.
+        {"name": "Camera", "position": [0, -0.2, -11], "components": [
             {"class": "Camera", "fieldOfView": 40, "clearFlags": 3, "depth": 20, "cullingMask": SHOWROOM_MASK,
              "drawOverUI": True}]},
-        *[showroom_model(vid, mesh_name, 0) for vid, mesh_name in OFFERED],
+        *[showroom_model(assets, vid, mesh_name) for vid, mesh_name in OFFERED],
     ]}
     return {"name": "AdManager", "components": [
         {"class": "KeepAlive"}, manager, {"class": "AdController", "StartWithoutConfiguration": True}, {"class": "Watchvideocallback"},
@@ -149,15 +159,15 @@ def ad_manager():
     ], "children": [particles_camera, showroom]}
 
 
-def scene():
-    return {"objects": [ad_manager(), ad_canvas()]}
+def scene(assets):
+    return {"objects": [ad_manager(assets), ad_canvas()]}
 
 
 def write(root):
     path = os.path.join(root, "scenes/AdManager.json")
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "w") as f:
-        json.dump(scene(), f, indent=1)
+        json.dump(scene(root), f, indent=1)
         f.write("\n")
     return path
 
