@@ -366,6 +366,9 @@ void AdManager::OnSceneLoaded(Scene&, int buildIndex) {
   if (Image* bar = LoadingBar.get()) bar->setFillAmount(1.0f);
   if (GameObject* screen = Loading.get()) screen->SetActive(false);
   IsForceHideBannerAd = false;
+  // The level scenes reload build index 1 for every run; the launch is reported for the first only.
+  if (launchReported_) return;
+  launchReported_ = true;
   RunActions(Actiontype::Launch_Ad, 1);
 }
 

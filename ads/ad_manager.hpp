@@ -185,4 +185,5 @@ class AdManager : public platform::Component, public PageReports {
   void OpenDelayedRatePage();
   int CountPageVisit(const char* key);
   bool subscribed_ = false;
+  bool launchReported_ = false;
 };

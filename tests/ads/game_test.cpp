@@ -92,6 +92,9 @@ until scene Theme1 timeout 2
 print /AdCanvas/Loading.active as loadingAfter
 )" + std::string(kMenu) + R"(
 print prefs.SessionCount as sessions
+# Reloads of the level scene do not report the launch again, even with its switch back on.
+set @AdManager.Interstitial_Launch_Ad true
+set @AdManager.AdDelay 0
 call @C_GameManager.Loadscene
 until scene Theme1 timeout 5
 wait 2
