@@ -5,7 +5,7 @@
 #include "ads/ad_manager.hpp"
 #include "platform/ads_sdk/ad_mediation.hpp"
 #include "platform/core/log.hpp"
-#include "platform/device/settings.hpp"
+#include "ads/ad_settings.hpp"
 #include "platform/net/reachability.hpp"
 
 using namespace platform;
@@ -27,7 +27,12 @@ bool AdController::Ready(const char* what) const {
 
 void AdController::Awake() {
   Instance = this;
-  if (IronSourceID.empty()) IronSourceID = Settings::Get().adAppKey;
+  if (IronSourceID.empty()) IronSourceID = ads_settings::adAppKey.Get();
+  if (Engine::Exists() && !AdService::Existing()) {
+    Engine::Get().System<AdService>().Configure({ads_settings::adNetwork.Get(), ads_settings::adVideo.Get(),
+                                                 ads_settings::adInterstitial.Get(),
+                                                 ads_settings::adLatencyMs.Get() / 1000.0});
+  }
   Sdk();  // made now, so that automation can steer it from the first frame
 }
 
@@ -288,7 +293,7 @@ void AdController::BannerLeftApplication() { log::Debug(kTag, "banner left the a
 
 void AdController::Reflect(TypeBuilder<AdController>& t) {
   using C = AdController;
-  t.Property("IronSourceID", [](const C& c) { return std::string(c.IronSourceID.empty() ? "" : "(set)"); })
+  t.Property("IronSourceID", [](const C& c) { return std::string(c.IronSourceID.empty() ? "" : "(hidden)"); })
       .Field("IsIronSourceBannerAdLoaded", &C::IsIronSourceBannerAdLoaded)
       .Field("IsReadyToRequestIronSourceBannerAd", &C::IsReadyToRequestIronSourceBannerAd)
       .Field("IsVideoRewarded", &C::IsVideoRewarded)

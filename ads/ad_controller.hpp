@@ -30,7 +30,7 @@ class AdController : public platform::Component {
   static platform::Handle<AdController> Instance;
 
   /// The SDK app key: the `adAppKey` setting until the configuration replaces it. Never logged,
-  /// dumped or shown (automation reads it as "(set)").
+  /// dumped or shown (automation reads it as "(hidden)").
   std::string IronSourceID;
   bool IsIronSourceBannerAdLoaded = false;
   bool IsReadyToRequestIronSourceBannerAd = false;

@@ -5,7 +5,7 @@
 
 #include "ads/gift_box_pop_up.hpp"
 #include "ads/watch_to_unlock_pop_up.hpp"
-#include "platform/device/settings.hpp"
+#include "ads/ad_settings.hpp"
 #include "platform/net/reachability.hpp"
 #include "platform/prefs/player_prefs.hpp"
 #include "platform/ui/canvas.hpp"
@@ -288,9 +288,9 @@ void AdManager::Awake() {
   IsLandScapeGame = screen.x > screen.y;
   log::SetEnabled(IsDebugOn == 1);
   LastAdShownTime = -static_cast<float>(AdDelay);
-  if (AllCommonUrl.empty()) AllCommonUrl = Settings::Get().configServer + "ads2018/allcomman.xml";
+  if (AllCommonUrl.empty()) AllCommonUrl = ads_settings::HostText("configServer") + "ads2018/allcomman.xml";
   if (std::string file = PromotionFile(Game_Category); !file.empty())
-    MenuAdUrl = Settings::Get().promotionServer + file;
+    MenuAdUrl = ads_settings::HostText("promotionServer") + file;
   IsMenuAdShown = false;
   GiftPopInLevels.clear();
   WatchToUnlockPopList_LC.clear();

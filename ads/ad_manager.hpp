@@ -48,7 +48,7 @@ class AdManager : public platform::Component, public PageReports {
   // ---- configuration and switches
   GameCategory Game_Category = GameCategory::Driving;
   GameAccount _GameAccnt = GameAccount::Quillmoor;
-  /// Address of the main configuration document (set from the configServer setting when empty).
+  /// Address of the main configuration document (from the configServer setting when empty).
   std::string AllCommonUrl;
   /// Address of the promotion document of Game_Category; set when the object is created.
   std::string MenuAdUrl;

@@ -5,7 +5,6 @@
 #include "platform/core/time.hpp"
 #include "platform/device/automation.hpp"
 #include "platform/device/device.hpp"
-#include "platform/device/settings.hpp"
 
 namespace platform {
 
@@ -29,12 +28,12 @@ void AdMediation::Pump() {
 
 AdMediation& AdService::network() {
   if (!network_) {
-    const std::string& choice = Settings::Get().adNetwork;
+    const std::string& choice = options_.network;
     const bool desktop = choice == "desktop" || (choice == "auto" && !Device::headless());
     if (desktop)
-      Use(std::make_unique<HouseAdNetwork>());
+      Use(std::make_unique<HouseAdNetwork>(options_));
     else
-      Use(std::make_unique<ScriptedAdNetwork>());
+      Use(std::make_unique<ScriptedAdNetwork>(options_));
   }
   return *network_;
 }

@@ -21,6 +21,18 @@ struct AdError {
   std::string description;
 };
 
+/// How the networks are chosen and behave; the game reads them from its settings.
+struct AdNetworkOptions {
+  /// "scripted", "desktop", or "auto": desktop in a window, scripted headless.
+  std::string network = "auto";
+  /// What rewarded videos do at first: "watch", "close" or "unavailable" (see Simulate).
+  std::string video = "watch";
+  /// Whether loads succeed at first: "fill" or "nofill".
+  std::string fill = "fill";
+  /// Unscaled seconds the desktop network takes to load an ad.
+  double latencySeconds = 0.3;
+};
+
 class AdMediation {
  public:
   virtual ~AdMediation() = default;
@@ -106,9 +118,10 @@ class AdMediation {
 /// Owns the engine's ad network and raises its events at the start of every frame.
 class AdService : public EngineSystem {
  public:
-  /// The network of this engine; made on first use as the `adNetwork` setting says ("scripted",
-  /// "desktop", or "auto": desktop in a window, scripted headless).
+  /// The network of this engine; made on first use as the options say.
   AdMediation& network();
+  /// The options the network is made with (before its first use).
+  void Configure(AdNetworkOptions options) { options_ = std::move(options); }
   /// Replaces the network (tests); the old one's queued events are dropped with it.
   void Use(std::unique_ptr<AdMediation> network);
   void BeginFrame() override;
@@ -120,6 +133,7 @@ class AdService : public EngineSystem {
 
  private:
   std::unique_ptr<AdMediation> network_;
+  AdNetworkOptions options_;
 };
 
 }  // namespace platform

@@ -7,7 +7,6 @@
 #include "platform/core/log.hpp"
 #include "platform/core/time.hpp"
 #include "platform/device/automation.hpp"
-#include "platform/device/settings.hpp"
 #include "platform/scene/engine.hpp"
 #include "platform/ui/canvas.hpp"
 #include "platform/ui/graphic.hpp"
@@ -101,7 +100,7 @@ const Vector2 kCentre{0.5f, 0.5f};
 
 }  // namespace
 
-HouseAdNetwork::HouseAdNetwork() {
+HouseAdNetwork::HouseAdNetwork(const AdNetworkOptions& options) {
   promotions_ = {
       {"MONSTER MUD RALLY", "Big wheels. Bigger jumps.",
        Poster({0.25f, 0.45f, 0.85f, 1}, {0.85f, 0.6f, 0.45f, 1}, {0.42f, 0.3f, 0.18f, 1}, {0.9f, 0.5f, 0.1f, 1}, 0.75f)},
@@ -110,9 +109,9 @@ HouseAdNetwork::HouseAdNetwork() {
       {"TURBO TOW TRUCK", "Clear the city streets, one wreck at a time.",
        Poster({0.95f, 0.55f, 0.3f, 1}, {0.95f, 0.85f, 0.55f, 1}, {0.35f, 0.35f, 0.4f, 1}, {0.2f, 0.6f, 0.9f, 1}, 0.5f)},
   };
-  Simulate("video", Settings::Get().adVideo);
-  Simulate("interstitial", Settings::Get().adInterstitial);
-  latency_ = Settings::Get().adLatencyMs / 1000.0;
+  Simulate("video", options.video);
+  Simulate("interstitial", options.fill);
+  latency_ = options.latencySeconds;
 }
 
 HouseAdNetwork::~HouseAdNetwork() {

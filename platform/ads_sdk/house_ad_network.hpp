@@ -9,8 +9,8 @@
 //     closes unrewarded;
 //   - banner: a strip along the bottom of the screen.
 // While a full-screen ad shows, the game is held: time scale 0 and sounds paused, both given back
-// when it closes. Fill follows `adInterstitial` (and `ad interstitial fill|nofill`), load latency
-// `adLatencyMs`; `ad video unavailable` leaves no video to show. All timing is in unscaled time.
+// when it closes. Fill and load latency come from the options (and `ad interstitial fill|nofill`);
+// `ad video unavailable` leaves no video to show. All timing is in unscaled time.
 
 #include <memory>
 #include <string>
@@ -42,7 +42,7 @@ class HouseAdNetwork : public AdMediation {
     std::shared_ptr<Texture2D> picture;
   };
 
-  HouseAdNetwork();
+  explicit HouseAdNetwork(const AdNetworkOptions& options = {});
   ~HouseAdNetwork() override;
 
   void Init(const std::string& appKey) override;

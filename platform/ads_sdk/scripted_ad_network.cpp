@@ -2,7 +2,6 @@
 
 #include "platform/core/log.hpp"
 #include "platform/device/automation.hpp"
-#include "platform/device/settings.hpp"
 
 namespace platform {
 namespace {
@@ -13,9 +12,9 @@ const AdError kNotReady{520, "no interstitial loaded"};
 const AdError kBusy{521, "another ad is showing"};
 }  // namespace
 
-ScriptedAdNetwork::ScriptedAdNetwork() {
-  Simulate("video", Settings::Get().adVideo);
-  Simulate("interstitial", Settings::Get().adInterstitial);
+ScriptedAdNetwork::ScriptedAdNetwork(const AdNetworkOptions& options) {
+  Simulate("video", options.video);
+  Simulate("interstitial", options.fill);
 }
 
 void ScriptedAdNetwork::Record(const char* kind, const char* operation) {

@@ -1,7 +1,7 @@
 #pragma once
 // The ad network of tests and headless runs: deterministic, every call recorded for the automation
 // interface (`ads`), every event raised in the frame after the call. What it does with videos and
-// loads follows the settings `adVideo` and `adInterstitial` and then the automation commands
+// loads follows the options (the settings `adVideo` and `adInterstitial`) and then the commands
 // `ad video watch|close|unavailable` and `ad interstitial fill|nofill`. An interstitial closes by
 // itself after kInterstitialSeconds of unscaled time; nothing here touches the time scale, so a
 // script's `wait` and `until` always advance.
@@ -15,7 +15,7 @@ class ScriptedAdNetwork : public AdMediation {
   enum class Video { Watch, Close, Unavailable };
   static constexpr double kInterstitialSeconds = 1.0;
 
-  ScriptedAdNetwork();
+  explicit ScriptedAdNetwork(const AdNetworkOptions& options = {});
 
   void Init(const std::string& appKey) override;
   bool initialised() const override { return initialised_; }

@@ -202,8 +202,8 @@ TEST_F(Game, TheAppKeyIsNeverPrintedLoggedOrDumped) {
   Result r = Script(std::string(kMenu) + "print settings as settings\nprint @AdController.IronSourceID as id\n"
                     "dump " + (dir / "dump.json").string() + "\n", "--set adAppKey=" + key);
   ASSERT_EQ(r.status, 0) << r.output << r.errors;
-  EXPECT_EQ(r["settings"]["adAppKey"], "(set)");
-  EXPECT_EQ(r["id"], "(set)");
+  EXPECT_EQ(r["settings"]["adAppKey"], "(hidden)");
+  EXPECT_EQ(r["id"], "(hidden)");
   std::ifstream dump(dir / "dump.json"), log(dir / "data/logs/crashgame.log");
   std::string dumped(std::istreambuf_iterator<char>(dump), {}), logged(std::istreambuf_iterator<char>(log), {});
   for (const std::string* text : {&r.output, &r.errors, &dumped, &logged}) EXPECT_EQ(text->find(key), std::string::npos);
