@@ -57,6 +57,10 @@ AdMediation* AdService::Current() {
   return &Engine::Get().System<AdService>().network();
 }
 
+void AdService::ApplicationPaused(bool paused) {
+  if (AdMediation* network = Existing(); network && network->initialised()) network->OnApplicationPause(paused);
+}
+
 AdMediation* AdService::Existing() {
   if (!Engine::Exists()) return nullptr;
   AdService* service = Engine::Get().FindSystem<AdService>();

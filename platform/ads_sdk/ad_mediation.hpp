@@ -130,6 +130,9 @@ class AdService : public EngineSystem {
   static AdMediation* Current();
   /// The engine's network if it has been made; never makes one.
   static AdMediation* Existing();
+  /// The host tells the started service that the app lost (true) or regained (false) the player's
+  /// attention; nothing before the service is started.
+  static void ApplicationPaused(bool paused);
 
  private:
   std::unique_ptr<AdMediation> network_;

@@ -105,6 +105,20 @@ TEST_F(AdNetworks, TheScriptedNetworkAnswersInTheNextFrameNeverInsideTheCall) {
   EXPECT_THAT(recorder.Take(), ElementsAre("v.showFailed"));
 }
 
+TEST_F(AdNetworks, TheAppsPauseReachesOnlyAStartedService) {
+  auto network = std::make_unique<ScriptedAdNetwork>();
+  ScriptedAdNetwork& n = *network;
+  engine->System<AdService>().Use(std::move(network));
+  AdService::ApplicationPaused(true);
+  EXPECT_TRUE(AutomationRegistry::adCalls().empty());
+  n.Init("key");
+  AdService::ApplicationPaused(true);
+  AdService::ApplicationPaused(false);
+  ASSERT_EQ(AutomationRegistry::adCalls().size(), 3u);
+  EXPECT_EQ(AutomationRegistry::adCalls()[1]["operation"], "pause");
+  EXPECT_EQ(AutomationRegistry::adCalls()[2]["operation"], "resume");
+}
+
 TEST_F(AdNetworks, AScriptedInterstitialClosesItselfAndLeavesGameTimeRunning) {
   auto& n = Use<ScriptedAdNetwork>();
   n.LoadInterstitial();
