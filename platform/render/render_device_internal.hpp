@@ -42,9 +42,34 @@ static_assert(sizeof(UiVertex) == 20);
 
 struct MeshProgram {
   GLuint id = 0;
-  GLint model, viewProjection, normalMatrix, uvTransform, texture, color, vertexColorWeight, lit, lightDirection,
-      lightColor, ambient, cameraPosition, fogMode, fogParams, fogColor;
+  GLint model, viewProjection, normalMatrix, uvTransform, texture, color, vertexColorWeight, lit, mapping, lightDirection,
+      lightColor, ambient, groundAmbient, cameraPosition, specular, shadowMatrix, shadowMap, shadowStrength,
+      shadowTexel, fogMode, fogParams, fogColor;
   void Locate();
+};
+
+struct DepthProgram {
+  GLuint id = 0;
+  GLint model, viewProjection;
+  void Locate();
+};
+
+struct SkyProgram {
+  GLuint id = 0;
+  GLint inverseViewProjection, cameraPosition, zenith, horizon, below, sunDirection, sunColor, sun, clouds,
+      cloudColor;
+  void Locate();
+};
+
+/// The sun's depth picture of the casters around the view, and where it looks.
+struct ShadowMap {
+  GLuint framebuffer = 0, depthTexture = 0;
+  int size = 0;
+  bool active = false;     // drawn this scene
+  Vector3 centre;          // of the box it covers
+  float radius = 0;        // half the box's width
+  Matrix4x4 viewProjection;
+  Matrix4x4 textureMatrix;  // world to its texture space
 };
 
 struct TexturedProgram {
@@ -76,6 +101,8 @@ struct DrawItem {
   Material material;
   Matrix4x4 model;
   float depth;  // along the view direction
+  Vector3 centre;  // of the bounding sphere, world
+  float radius;
 };
 
 struct ParticleBatch {
@@ -107,6 +134,10 @@ struct RenderDevice::Impl {
   detail::MeshProgram meshProgram;
   detail::TexturedProgram particleProgram;
   detail::TexturedProgram uiProgram;
+  detail::DepthProgram depthProgram;
+  detail::SkyProgram skyProgram;
+  GLuint skyVao = 0;  // no attributes: the sky's corners come from the vertex index
+  detail::ShadowMap shadow;
 
   std::vector<detail::MeshSlot> meshes{1};
   std::vector<std::uint32_t> freeMeshes;
@@ -141,6 +172,7 @@ struct RenderDevice::Impl {
   std::array<Vector4, 6> frustum{};
   Vector3 cameraForward, cameraRight, cameraUp;
   std::vector<detail::DrawItem> opaque, transparent;
+  std::vector<detail::DrawItem> shadowOnly;  // out of view, but their shadows may fall into it
   std::set<GLenum> reportedErrors;
 
   ~Impl();
@@ -184,6 +216,15 @@ struct RenderDevice::Impl {
   void DrawQueue(std::vector<detail::DrawItem>& items, bool transparent);
   void DrawParticleBatches();
   void RenderScene();
+  void DrawSky();
+
+  // --- Shadows ------------------------------------------------------------------------------------
+  /// Fits the shadow map around the view (lighting.shadows) and says whether it is used this scene.
+  bool PlaceShadowMap();
+  /// True when an item's bounds reach into the shadow map's box.
+  bool InShadowBox(Vector3 centre, float radius) const;
+  bool EnsureShadowTarget(int size);
+  void RenderShadowMap();
 };
 
 }  // namespace platform::render

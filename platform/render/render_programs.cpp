@@ -64,13 +64,39 @@ void MeshProgram::Locate() {
   color = at("u_color");
   vertexColorWeight = at("u_vertexColorWeight");
   lit = at("u_lit");
+  mapping = at("u_mapping");
   lightDirection = at("u_lightDirection");
   lightColor = at("u_lightColor");
   ambient = at("u_ambient");
+  groundAmbient = at("u_groundAmbient");
   cameraPosition = at("u_cameraPosition");
+  specular = at("u_specular");
+  shadowMatrix = at("u_shadowMatrix");
+  shadowMap = at("u_shadowMap");
+  shadowStrength = at("u_shadowStrength");
+  shadowTexel = at("u_shadowTexel");
   fogMode = at("u_fogMode");
   fogParams = at("u_fogParams");
   fogColor = at("u_fogColor");
+}
+
+void DepthProgram::Locate() {
+  model = glGetUniformLocation(id, "u_model");
+  viewProjection = glGetUniformLocation(id, "u_viewProjection");
+}
+
+void SkyProgram::Locate() {
+  auto at = [&](const char* n) { return glGetUniformLocation(id, n); };
+  inverseViewProjection = at("u_inverseViewProjection");
+  cameraPosition = at("u_cameraPosition");
+  zenith = at("u_zenith");
+  horizon = at("u_horizon");
+  below = at("u_below");
+  sunDirection = at("u_sunDirection");
+  sunColor = at("u_sunColor");
+  sun = at("u_sun");
+  clouds = at("u_clouds");
+  cloudColor = at("u_cloudColor");
 }
 
 void TexturedProgram::Locate(const char* transformName) {
@@ -95,8 +121,15 @@ std::unique_ptr<RenderDevice> RenderDevice::Create() {
   impl->meshProgram.id = LinkProgram(shaders::kMeshVertex, shaders::kMeshFragment, "mesh");
   impl->particleProgram.id = LinkProgram(shaders::kParticleVertex, shaders::kTexturedFragment, "particles");
   impl->uiProgram.id = LinkProgram(shaders::kUiVertex, shaders::kTexturedFragment, "ui");
-  if (!impl->meshProgram.id || !impl->particleProgram.id || !impl->uiProgram.id) return nullptr;
+  impl->depthProgram.id = LinkProgram(shaders::kDepthVertex, shaders::kDepthFragment, "shadow depth");
+  impl->skyProgram.id = LinkProgram(shaders::kSkyVertex, shaders::kSkyFragment, "sky");
+  if (!impl->meshProgram.id || !impl->particleProgram.id || !impl->uiProgram.id || !impl->depthProgram.id ||
+      !impl->skyProgram.id)
+    return nullptr;
   impl->meshProgram.Locate();
+  impl->depthProgram.Locate();
+  impl->skyProgram.Locate();
+  glGenVertexArrays(1, &impl->skyVao);
   impl->particleProgram.Locate("u_viewProjection");
   impl->uiProgram.Locate("u_projection");
 

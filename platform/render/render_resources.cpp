@@ -37,6 +37,11 @@ RenderDevice::Impl::~Impl() {
   glDeleteProgram(meshProgram.id);
   glDeleteProgram(particleProgram.id);
   glDeleteProgram(uiProgram.id);
+  glDeleteProgram(depthProgram.id);
+  glDeleteProgram(skyProgram.id);
+  glDeleteVertexArrays(1, &skyVao);
+  if (shadow.framebuffer) glDeleteFramebuffers(1, &shadow.framebuffer);
+  if (shadow.depthTexture) glDeleteTextures(1, &shadow.depthTexture);
 }
 
 MeshSlot* RenderDevice::Impl::mesh(MeshHandle h) {

@@ -55,6 +55,9 @@ void RenderDevice::Impl::DrawQueue(std::vector<DrawItem>& items, bool transparen
     glUniform4f(p.uvTransform, m.textureScale.x, m.textureScale.y, m.textureOffset.x, m.textureOffset.y);
     glUniform1f(p.vertexColorWeight, m.vertexColors ? 1.0f : 0.0f);
     glUniform1f(p.lit, m.lit ? 1.0f : 0.0f);
+    glUniform1f(p.mapping, static_cast<float>(static_cast<int>(m.mapping)));
+    glUniform2f(p.specular, std::max(m.specular, 0.0f), std::max(m.shininess, 1.0f));
+    glUniform1f(p.shadowStrength, shadow.active && m.receiveShadows ? lighting.shadows.strength : 0.0f);
     const MeshSlot& mesh = meshes[item.mesh];
     if (!mesh.alive) continue;  // destroyed after it was queued
     if (item.mesh != boundMesh) {
@@ -95,20 +98,28 @@ void RenderDevice::Impl::DrawParticleBatches() {
 }
 
 void RenderDevice::Impl::RenderScene() {
+  if (shadow.active) RenderShadowMap();
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glFrontFace(GL_CW);
-  glActiveTexture(GL_TEXTURE0);
   const MeshProgram& p = meshProgram;
   glUseProgram(p.id);
   glUniformMatrix4fv(p.viewProjection, 1, GL_FALSE, viewProjection.m);
   glUniform1i(p.texture, 0);
+  glUniform1i(p.shadowMap, 1);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, shadow.depthTexture);
+  glActiveTexture(GL_TEXTURE0);
+  glUniformMatrix4fv(p.shadowMatrix, 1, GL_FALSE, shadow.textureMatrix.m);
+  glUniform1f(p.shadowTexel, shadow.size > 0 ? 1.0f / static_cast<float>(shadow.size) : 0.0f);
   Vector3 dir = lighting.direction.normalized();
   if (dir.sqrMagnitude() == 0) dir = Vector3::down();
   glUniform3f(p.lightDirection, dir.x, dir.y, dir.z);
   const Color& lc = lighting.color;
   glUniform3f(p.lightColor, lc.r * lighting.intensity, lc.g * lighting.intensity, lc.b * lighting.intensity);
   glUniform3f(p.ambient, lighting.ambient.r, lighting.ambient.g, lighting.ambient.b);
+  const Color ground = lighting.groundAmbient.value_or(lighting.ambient);
+  glUniform3f(p.groundAmbient, ground.r, ground.g, ground.b);
   glUniform3f(p.cameraPosition, camera.position.x, camera.position.y, camera.position.z);
   const Fog& fog = lighting.fog;
   glUniform1f(p.fogMode, static_cast<float>(static_cast<int>(fog.mode)));
@@ -119,12 +130,45 @@ void RenderDevice::Impl::RenderScene() {
   std::stable_sort(transparent.begin(), transparent.end(),
                    [](const DrawItem& a, const DrawItem& b) { return a.depth > b.depth; });
   DrawQueue(opaque, false);
+  // The sky after the opaque meshes: only the pixels they left are shaded.
+  DrawSky();
+  glUseProgram(p.id);
   DrawQueue(transparent, true);
   glBindVertexArray(0);
   DrawParticleBatches();
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);
   glDisable(GL_DEPTH_TEST);
+}
+
+void RenderDevice::Impl::DrawSky() {
+  const Sky& sky = lighting.sky;
+  if (!sky.enabled) return;
+  const SkyProgram& p = skyProgram;
+  glUseProgram(p.id);
+  Matrix4x4 inverse = viewProjection.inverse();
+  glUniformMatrix4fv(p.inverseViewProjection, 1, GL_FALSE, inverse.m);
+  glUniform3f(p.cameraPosition, camera.position.x, camera.position.y, camera.position.z);
+  auto rgb = [](GLint at, const Color& c) { glUniform3f(at, c.r, c.g, c.b); };
+  rgb(p.zenith, sky.zenith);
+  rgb(p.horizon, sky.horizon);
+  rgb(p.below, sky.below);
+  rgb(p.sunColor, sky.sunColor);
+  rgb(p.cloudColor, sky.cloudColor);
+  Vector3 toSun = -lighting.direction.normalized();
+  glUniform3f(p.sunDirection, toSun.x, toSun.y, toSun.z);
+  const float disc = sky.sunSize > 0 ? std::cos(sky.sunSize * mathf::Deg2Rad) : 2.0f;
+  glUniform2f(p.sun, disc, sky.sunSize > 0 ? sky.sunGlow : 0.0f);
+  glUniform4f(p.clouds, mathf::Clamp01(sky.cloudCover), sky.cloudDrift.x, sky.cloudDrift.y, sky.cloudScale);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  glBindVertexArray(skyVao);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  ++stats.drawCalls;
+  ++stats.triangles;
+  glBindVertexArray(0);
+  glDepthMask(GL_TRUE);
 }
 
 void RenderDevice::BeginScene(const Camera& camera, const Lighting& lighting) {
@@ -140,6 +184,7 @@ void RenderDevice::BeginScene(const Camera& camera, const Lighting& lighting) {
   r.cameraForward = camera.rotation * Vector3::forward();
   r.cameraRight = camera.rotation * Vector3::right();
   r.cameraUp = camera.rotation * Vector3::up();
+  r.shadow.active = r.PlaceShadowMap();
 
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
@@ -163,15 +208,18 @@ void RenderDevice::DrawMesh(MeshHandle handle, const Material& material, const M
     return Vector3(localToWorld.at(0, c), localToWorld.at(1, c), localToWorld.at(2, c)).magnitude();
   };
   float radius = slot->boundsRadius * std::max({columnLength(0), columnLength(1), columnLength(2)});
+  float depth = Vector3::Dot(centre - r.camera.position, r.cameraForward);
   for (const Vector4& plane : r.frustum) {
     if (plane.x * centre.x + plane.y * centre.y + plane.z * centre.z + plane.w < -radius) {
       ++r.stats.meshesCulled;
+      if (r.shadow.active && material.blend == BlendMode::Opaque && material.castShadows &&
+          r.InShadowBox(centre, radius))
+        r.shadowOnly.push_back({handle.index, material, localToWorld, depth, centre, radius});
       return;
     }
   }
-  float depth = Vector3::Dot(centre - r.camera.position, r.cameraForward);
   auto& queue = material.blend == BlendMode::Opaque ? r.opaque : r.transparent;
-  queue.push_back({handle.index, material, localToWorld, depth});
+  queue.push_back({handle.index, material, localToWorld, depth, centre, radius});
 }
 
 void RenderDevice::DrawParticles(std::span<const ParticleQuad> particles, const ParticleStyle& style) {

@@ -4,7 +4,8 @@
     tools/levelgen/levelgen.py [--assets DIR]
 
 Output, under the assets folder:
-    scenes/Theme1.json ... scenes/Theme10.json   one course, its light and colours, and the shared pieces
+    scenes/Theme1.json ... scenes/Theme10.json   one course, its light, atmosphere and scenery, and the shared pieces
+    meshes/scenery/*.obj                         the models the themed scenery is made of
     prefabs/ui/SessionUI.json                    the canvas with every page of a level scene
     prefabs/ui/pin_swing.json                    the multiplier wheel's pin animation
     prefabs/ui/pictures/levelN.png               the level pictures of the level page and the next-level button
@@ -22,6 +23,8 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import course  # noqa: E402
+import scenery  # noqa: E402
+import scenery_meshes  # noqa: E402
 import ui  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -171,7 +174,8 @@ def scene(n, level):
         {"name": "InputManager", "components": [{"class": "C_InputManager", "gas": "/Canvas/InGame/Throttle"}]},
         camera_rig(level),
         lights(level),
-        course.course(level),
+        scenery.atmosphere(n, level),
+        scenery.dress(n, level, course.course(level)),
     ]}
 
 
@@ -212,6 +216,7 @@ def main():
     write(root, "ScriptableObjects/C_PlayerVehicles.json", catalogue(vehicles))
     for n, level in enumerate(levels, 1):
         write(root, f"scenes/Theme{n}.json", scene(n, level))
+    scenery_meshes.write_all(os.path.join(root, scenery.SCENERY_MESHES))
     write(root, "build.json", {"scenes": ["AdManager"] + [f"Theme{n}" for n in range(1, len(levels) + 1)]})
     if not args.no_pictures:
         pictures(root, levels)
