@@ -78,6 +78,9 @@ struct ParticleQuad {
   float size = 1.0f;  // edge of the quad, metres
   Color color = Color::white();
   float rotation = 0.0f;  // degrees, about the view direction
+  /// Non-zero: a streak, stretched this far (world metres, centred) along this direction as the
+  /// camera sees it, `size` wide; the texture's v runs along it (sparks, speed lines).
+  Vector3 stretch;
 };
 
 struct ParticleStyle {

@@ -241,6 +241,16 @@ void RenderDevice::DrawParticles(std::span<const ParticleQuad> particles, const 
     float cs = std::cos(p.rotation * mathf::Deg2Rad), sn = std::sin(p.rotation * mathf::Deg2Rad);
     Vector3 right = (r.cameraRight * cs + r.cameraUp * sn) * half;
     Vector3 up = (r.cameraUp * cs - r.cameraRight * sn) * half;
+    if (p.stretch.sqrMagnitude() > 0) {
+      // Along the stretch as seen on screen (its part across the view plane), the width across it.
+      Vector3 toParticle = (p.position - r.camera.position).normalized();
+      Vector3 along = p.stretch - toParticle * Vector3::Dot(p.stretch, toParticle);
+      if (along.sqrMagnitude() > 1e-8f) {
+        Vector3 axis = along.normalized();
+        up = axis * (along.magnitude() * 0.5f + half);
+        right = Vector3::Cross(toParticle, axis).normalized() * half;
+      }
+    }
     Rgba8 color = ToRgba8(p.color);
     auto base = static_cast<std::uint32_t>(r.particleVertices.size());
     auto push = [&](Vector3 v, float u, float w) { r.particleVertices.push_back({{v.x, v.y, v.z}, {u, w}, color}); };

@@ -260,7 +260,7 @@ TEST_F(RenderDeviceTest, BlendingAndParticles) {
   EXPECT_TRUE(Near(layered.At(kWidth / 2, kHeight / 2), {255, 128, 128}, 3)) << Show(layered.At(kWidth / 2, kHeight / 2));
 
   // Additive particles add up where they overlap; the soft spot is brightest in its centre.
-  std::vector<ParticleQuad> sparks(2, ParticleQuad{{0, 0, 5}, 2.0f, {0.4f, 0.2f, 0, 1}, 0});
+  std::vector<ParticleQuad> sparks(2, ParticleQuad{{0, 0, 5}, 2.0f, {0.4f, 0.2f, 0, 1}, 0, {}});
   r().BeginFrame(kWidth, kHeight);
   r().BeginScene(black, NoAmbient());
   r().DrawParticles(sparks, {BlendMode::Additive, {}});

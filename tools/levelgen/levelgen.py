@@ -144,7 +144,9 @@ def camera_moves():
 def camera_rig(level):
     sky = level["colors"]["sky"]
     return {"name": "CameraRig", "position": [round(v, 3) for v in RIG_POSITION], "rotation": [RIG_PITCH, 0, 0], "components": [
-        {"class": "C_Camera", "Cameraanimator": "/CameraRig/Main Camera"}], "children": [
+        # Closer in flight and at the wreck, which then sits in the right half beside the finish page.
+        {"class": "C_Camera", "Cameraanimator": "/CameraRig/Main Camera", "framedShare": 0.15, "orbitScreenX": 0.5}],
+        "children": [
         {"name": "Main Camera", "tag": "MainCamera", "components": [
             {"class": "Camera", "fieldOfView": 50, "clearFlags": 2, "backgroundColor": sky, "farClipPlane": 1500},
             {"class": "AudioListener"},

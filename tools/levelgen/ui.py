@@ -286,43 +286,45 @@ def throttle():
 
 
 def finish_page():
+    """The results, the multiplier wheel and the buttons in one column on the left half of the screen
+    (at every window shape from 4:3 to 21:9), so the camera can show the wreck in the right half."""
     rows = []
     for i, (key, caption) in enumerate((("Distance", "DISTANCE"), ("Destruction", "DESTRUCTION"), ("Reward", "BASE"),
                                         ("Bonus", "BONUS"), ("Score", "SCORE"), ("Best", "BEST DISTANCE"))):
-        y = -40 - i * 52
-        rows.append(label(f"{key}Caption", rect((0, 1), pos=(150, y), size=(260, 44)), caption, 26, align=MIDDLE_LEFT))
-        rows.append(label(key, rect((1, 1), pos=(-120, y), size=(200, 44)), "0", 32,
+        y = -32 - i * 45
+        rows.append(label(f"{key}Caption", rect((0, 1), pos=(150, y), size=(260, 40)), caption, 24, align=MIDDLE_LEFT))
+        rows.append(label(key, rect((1, 1), pos=(-120, y), size=(200, 40)), "0", 30,
                           ACCENT if key == "Score" else WHITE, MIDDLE_RIGHT))
     wheel_segments = []
     for angle, value in ((75, "x2"), (42, "x3"), (0, "x4"), (-42, "x5"), (-75, "x6")):
-        r = 120
+        r = 95
         x, y = -math.sin(math.radians(angle)) * r, math.cos(math.radians(angle)) * r
-        wheel_segments.append(label(f"Segment{value}", rect((0.5, 0), pos=(round(x), round(y)), size=(70, 40)), value, 30,
+        wheel_segments.append(label(f"Segment{value}", rect((0.5, 0), pos=(round(x), round(y)), size=(60, 34)), value, 26,
                                     ACCENT))
-    wheel = panel("Wheel", rect((1, 0.5), pos=(-270, 10), size=(360, 330)), PANEL, [
-        label("Title", rect((0.5, 1), pos=(0, -26), size=(340, 40)), "MULTIPLY YOUR COINS", 24),
-        node("Dial", rect((0.5, 0), pos=(0, 90), size=(10, 10)), [], [
+    wheel = panel("Wheel", rect((0, 1), pos=(280, -515), size=(520, 200)), PANEL, [
+        label("Title", rect((0.5, 1), pos=(0, -20), size=(500, 34)), "MULTIPLY YOUR COINS", 22),
+        node("Dial", rect((0, 0), pos=(150, 30), size=(10, 10)), [], [
             *wheel_segments,
-            node("Pin", rect((0.5, 0.5), pos=(0, 0), size=(12, 100), pivot=(0.5, 0.0)),
+            node("Pin", rect((0.5, 0.5), pos=(0, 0), size=(10, 80), pivot=(0.5, 0.0)),
                  [image_component(RED, catches=False), {"class": "Animator", "controller": "prefabs/ui/pin_swing"}]),
         ]),
-        button("FreeCoins", rect((0.5, 0), pos=(0, 45), size=(300, 70)), "CLAIM (AD)", [call("Freecoinsclicked")], PURPLE, 28),
+        button("FreeCoins", rect((0, 0), pos=(390, 75), size=(230, 70)), "CLAIM (AD)", [call("Freecoinsclicked")], PURPLE, 24),
     ])
     return page("Finish", [
-        label("Title", rect((0.5, 1), pos=(0, -50), size=(800, 70)), "RESULTS", 56, ACCENT),
-        panel("Figures", rect((0, 0.5), pos=(330, 20), size=(560, 340)), PANEL, rows),
+        label("Title", rect((0, 1), pos=(280, -42), size=(520, 60)), "RESULTS", 50, ACCENT),
+        panel("Figures", rect((0, 1), pos=(280, -255), size=(520, 290)), PANEL, rows),
         wheel,
-        button("Restart", rect((0.5, 0), pos=(-180, 100), size=(300, 90)), "RESTART", [call("Restart", argument=False)], BLUE, 36,
-               children=[button("Rewarded", rect((0.5, 0), pos=(360, 45), size=(300, 90)), "RESTART (AD)",
-                                [call("Restart", argument=True)], PURPLE, 28)]),
-        button("Next", rect((0.5, 0), pos=(180, 100), size=(300, 150)), None, [call("CheckAndLoadNextScene")], GREEN, children=[
-            node("Picture", rect((0.5, 1), pos=(0, -50), size=(160, 90)),
+        button("Restart", rect((0, 0), pos=(102, 58), size=(165, 80)), "RESTART", [call("Restart", argument=False)], BLUE, 26,
+               children=[button("Rewarded", rect((0.5, 0.5), pos=(178, 0), size=(170, 80)), "RESTART (AD)",
+                                [call("Restart", argument=True)], PURPLE, 20)]),
+        button("Next", rect((0, 0), pos=(453, 58), size=(170, 96)), None, [call("CheckAndLoadNextScene")], GREEN, children=[
+            node("Picture", rect((0.5, 1), pos=(0, -30), size=(96, 54)),
                  [image_component(WHITE, catches=False, sprite="prefabs/ui/pictures/level2.png")]),
-            label("Label", rect((0.5, 0), pos=(0, 25), size=(280, 40)), "NEXT LEVEL", 32),
+            label("Label", rect((0.5, 0), pos=(0, 16), size=(160, 28)), "NEXT LEVEL", 22),
         ], active=False),
-        label("Confetti", rect((0.5, 1), pos=(0, -110), size=(900, 50)), "* * *  RUN OVER  * * *", 30, GREEN, active=False),
+        label("Confetti", rect((0, 1), pos=(280, -88), size=(520, 34)), "* * *  RUN OVER  * * *", 26, GREEN, active=False),
         label("RewardGranted", rect((0.5, 0.5), pos=(0, 0), size=(700, 90)), "REWARD GRANTED!", 60, ACCENT, active=False),
-    ], color=[0, 0, 0, 0.35])
+    ], color=[0, 0, 0, 0.2])
 
 
 def loading_page():
