@@ -43,9 +43,16 @@ def node(name, rt, components=(), children=(), active=True):
     return o
 
 
+SKIN = "prefabs/ui/skin/"
+
+
 def text_component(value="", size=28, color=WHITE, align=MIDDLE_CENTER, bold=True):
     t = {"class": "Text", "text": value, "fontSize": size, "color": color, "alignment": align,
          "raycastTarget": False, "horizontalOverflow": 1}
+    if size >= 26:
+        # Large texts stand over the 3D world: a drop shadow keeps them readable on every sky.
+        t["shadowColor"] = [0, 0, 0, 0.55]
+        t["shadowOffset"] = [2, -2] if size < 44 else [3, -3]
     if bold:
         t["fontStyle"] = 1
     return t
@@ -66,7 +73,12 @@ def image_component(color=WHITE, fill=None, catches=True, fill_method=0, sprite=
 
 
 def panel(name, rt, color=PANEL, children=(), active=True, catches=True):
-    return node(name, rt, [image_component(color, catches=catches)], children, active)
+    """A rounded panel with a soft shadow (the skin's 9-sliced picture, tinted)."""
+    return node(name, rt, [image_component(color, catches=catches, sprite=SKIN + "panel.png")], children, active)
+
+
+def icon(name, rt, picture, color=WHITE, active=True):
+    return node(name, rt, [image_component(color, catches=False, sprite=SKIN + picture + ".png")], active=active)
 
 
 def call(operation, target="GameManager", cls="C_GameManager", argument=None, object_argument=None):
@@ -79,7 +91,7 @@ def call(operation, target="GameManager", cls="C_GameManager", argument=None, ob
 
 
 def button(name, rt, caption, calls, color=BLUE, size=30, children=(), active=True, sound=True):
-    components = [image_component(color), {"class": "Button", "onClick": calls}]
+    components = [image_component(color, sprite=SKIN + "button.png"), {"class": "Button", "onClick": calls}]
     if sound:
         components.append({"class": "C_ButtonSound"})
     kids = [label("Label", stretch(), caption, size)] if caption is not None else []
@@ -108,10 +120,9 @@ def main_menu():
         upgrades.append(button(key, rect((0.5, 0), pos=(x, 120), size=(270, 150)), None, [call(operation)], color, children=[
             label("Title", rect((0.5, 1), pos=(0, -26), size=(260, 40)), title, 30),
             label("Level", rect((0.5, 0.5), pos=(0, 4), size=(260, 34)), "Level: 0", 24),
-            node("Coin", rect((0.5, 0), pos=(-50, 28), size=(24, 24)), [image_component([1, 0.85, 0.2, 1], catches=False)]),
+            icon("Coin", rect((0.5, 0), pos=(-50, 28), size=(30, 30)), "coin"),
             label("Price", rect((0.5, 0), pos=(40, 28), size=(140, 34)), "0", 26, align=MIDDLE_LEFT),
-            panel("WatchVideo", rect((1, 1), pos=(-34, -24), size=(64, 36)), GREEN, [
-                label("Label", stretch(), "AD", 22)], active=False, catches=False),
+            icon("WatchVideo", rect((1, 1), pos=(-22, -22), size=(32, 32)), "video", active=False),
         ]))
     settings_popup = panel("Settings", rect((0, 1), pos=(330, -260), size=(420, 230), pivot=(0.5, 0.5)), PANEL_LIGHT, [
         label("Title", rect((0.5, 1), pos=(0, -40), size=(380, 50)), "SETTINGS", 34),
@@ -128,7 +139,7 @@ def main_menu():
         button("LevelsButton", rect((0, 0.5), pos=(150, -10), size=(240, 80)), "LEVELS",
                [call("OpenMenu", object_argument="Levels")], BLUE),
         button("SettingsButton", rect((1, 1), pos=(-150, -120), size=(240, 70)), "SETTINGS",
-               [call("Opensettingspage")], GREY),
+               [call("Opensettingspage")], GREY, children=[icon("Gear", rect((0, 0.5), pos=(20, 0), size=(26, 26)), "gear")]),
         *upgrades,
         settings_popup,
     ])
@@ -136,7 +147,7 @@ def main_menu():
 
 def coins(name, rt):
     return panel(name, rt, [0, 0, 0, 0.5], [
-        node("Coin", rect((0, 0.5), pos=(30, 0), size=(34, 34)), [image_component(ACCENT, catches=False)]),
+        icon("Coin", rect((0, 0.5), pos=(30, 0), size=(38, 38)), "coin"),
         label("Value", rect((0, 0.5), pos=(150, 0), size=(190, 50)), "1000", 32, align=MIDDLE_LEFT),
     ], catches=False)
 
@@ -156,7 +167,7 @@ def garage(vehicles):
             label("Price", rect((0.5, 0), pos=(0, 22), size=(width - 10, 30)),
                   "FREE" if v["price"] <= 0 else str(v["price"]), 22, ACCENT),
             panel("Owned", rect((1, 1), pos=(-20, -20), size=(28, 28)), GREEN, active=False, catches=False),
-            panel("Locked", rect((1, 1), pos=(-20, -20), size=(28, 28)), RED, active=False, catches=False),
+            icon("Locked", rect((1, 1), pos=(-20, -20), size=(28, 28)), "lock", active=False),
         ], catches=False))
     details = [{"Vehiclename": v["title"],
                 "Speedimg": f"Garage/Card{i}/Speed/Fill", "Handlingimg": f"Garage/Card{i}/Handling/Fill",
@@ -202,7 +213,9 @@ def level_page(level_names):
                  [image_component(WHITE, catches=False, sprite=f"prefabs/ui/pictures/level{n}.png")]),
             label("Number", rect((0.5, 0), pos=(0, 64), size=(200, 40)), f"LEVEL {n}", 30),
             label("Name", rect((0.5, 0), pos=(0, 28), size=(210, 30)), level_names[n - 1] if n <= len(level_names) else "", 20, [0.8, 0.85, 0.95, 1]),
-            panel("Lock", stretch(), [0, 0, 0, 0.65], [label("Label", stretch(), "LOCKED", 30, RED)], catches=False),
+            panel("Lock", stretch(), [0, 0, 0, 0.65], [
+                icon("Icon", rect((0.5, 0.5), pos=(0, 30), size=(56, 56)), "lock"),
+                label("Label", rect((0.5, 0.5), pos=(0, -30), size=(200, 40)), "LOCKED", 30, RED)], catches=False),
         ]))
     content = node("Content", rect((0, 0.5), pos=(0, 0), size=(130 + 10 * 250 - 20, 240), pivot=(0, 0.5)), [], buttons)
     viewport = node("Viewport", rect((0, 0.5), (1, 0.5), (0, -10), (-80, 260)), [image_component([0, 0, 0, 0.2]), {"class": "RectMask2D"}], [content])
@@ -248,14 +261,16 @@ def in_game():
             label("BonusCaption", rect((0, 1), pos=(80, -130), size=(140, 36)), "BONUS", 22, align=MIDDLE_LEFT),
             label("Bonus", rect((1, 1), pos=(-80, -130), size=(140, 36)), "0", 28, align=MIDDLE_RIGHT),
         ], catches=False),
-        panel("Speedometer", rect((1, 0), pos=(-150, 150), size=(240, 240)), [0, 0, 0, 0.5], [
-            node("Needle", rect((0.5, 0.5), pos=(0, 0), size=(10, 100), pivot=(0.5, 0.0)),
+        node("Speedometer", rect((1, 0), pos=(-150, 150), size=(240, 240)), [], [
+            icon("Face", stretch(), "dial"),
+            node("Needle", rect((0.5, 0.5), pos=(0, 0), size=(7, 96), pivot=(0.5, 0.0)),
                  [image_component(RED, catches=False)]),
+            icon("Hub", rect((0.5, 0.5), pos=(0, 0), size=(22, 22)), "coin", [0.35, 0.35, 0.4, 1]),
             label("Speed", rect((0.5, 0.5), pos=(0, -60), size=(160, 50)), "0", 40),
             label("Unit", rect((0.5, 0.5), pos=(0, -95), size=(160, 30)), "KM/H", 20),
             label("LaunchCaption", rect((0.5, 1), pos=(0, 18), size=(220, 30)), "LAUNCH", 20, [0.8, 0.85, 0.95, 1]),
             label("LaunchSpeed", rect((0.5, 1), pos=(0, 46), size=(220, 34)), "", 28, ACCENT),
-        ], catches=False),
+        ]),
         panel("Boost", rect((1, 0.5), pos=(-60, 190), size=(40, 220)), [0, 0, 0, 0.5], [
             node("Gauge", stretch(4), [image_component(ACCENT, fill=0.0, catches=False, fill_method=1)]),
             label("Caption", rect((0.5, 0), pos=(0, -24), size=(120, 30)), "BOOST", 20),
@@ -300,10 +315,12 @@ def finish_page():
         r = 95
         x, y = -math.sin(math.radians(angle)) * r, math.cos(math.radians(angle)) * r
         wheel_segments.append(label(f"Segment{value}", rect((0.5, 0), pos=(round(x), round(y)), size=(60, 34)), value, 26,
-                                    ACCENT))
+                                    WHITE))
     wheel = panel("Wheel", rect((0, 1), pos=(280, -515), size=(520, 200)), PANEL, [
         label("Title", rect((0.5, 1), pos=(0, -20), size=(500, 34)), "MULTIPLY YOUR COINS", 22),
         node("Dial", rect((0, 0), pos=(150, 30), size=(10, 10)), [], [
+            # The painted segments lie exactly over the pin angles the session pays each multiplier.
+            icon("Face", rect((0.5, 0.5), pos=(0, 60), size=(240, 120)), "wheel"),
             *wheel_segments,
             node("Pin", rect((0.5, 0.5), pos=(0, 0), size=(10, 80), pivot=(0.5, 0.0)),
                  [image_component(RED, catches=False), {"class": "Animator", "controller": "prefabs/ui/pin_swing"}]),

@@ -3,6 +3,10 @@
 
     tools/texgen/texgen.py [--out DIR]      (default: assets/textures)
 
+Also the UI skin (NAME.sprite.json beside a picture gives its 9-slice border): rounded panels and
+buttons with soft shadows, the coin, lock, video and gear icons, the speedometer dial and the
+multiplier wheel.
+
 Ground textures (grass, sand, snow, dirt, rock, ash, regolith, paving) are light, nearly neutral
 detail that a level's material colour tints; the road, the ramp, crates, bricks, the dust puff and the
 spark carry their own colours. The same seed gives the same bytes, run after run.
@@ -239,6 +243,188 @@ def spark():
     return fn
 
 
+# --- The UI skin -----------------------------------------------------------------------------------
+
+def rounded_box(size, radius, inset, gradient=False, shadow=True):
+    """A white rounded rectangle `inset` pixels inside the picture with a soft shadow under it (a
+    widget's colour tints it). Drawn with a 9-slice border of `inset + radius` pixels."""
+    def coverage(x, y, r, grow=0.0):
+        lo, hi = inset - grow, size - inset + grow
+        cx = min(max(x, lo + r), hi - r)
+        cy = min(max(y, lo + r), hi - r)
+        d = math.hypot(x - cx, y - cy) - r
+        return max(0.0, min(1.0, 0.5 - d))
+
+    def fn(u, v):
+        x, y = u * size + 0.5 / size, v * size + 0.5 / size
+        body = coverage(x, y, radius)
+        shade = 0.0
+        if shadow:
+            # A blurred copy a little lower: several grown outlines averaged.
+            shade = sum(coverage(x, y - 3, radius + g, g) for g in (1, 3, 5, 7)) / 4 * 0.45
+        t = 1.0 - (0.22 * (y - inset) / (size - 2 * inset) if gradient else 0.0)
+        if gradient and body > 0 and y < inset + 3:
+            t = 1.0  # a light rim along the top edge
+        a = body + shade * (1 - body)
+        c = (t * body) / a if a > 0 else 0
+        return (c, c, c, a)
+    return fn
+
+
+def coin():
+    def fn(u, v):
+        x, y = u * 2 - 1, v * 2 - 1
+        d = math.hypot(x, y)
+        a = max(0.0, min(1.0, (0.96 - d) * 40))
+        light = 0.75 + 0.35 * (-(x + y) * 0.5)
+        rim = 0.82 < d < 0.96
+        inner = 0.62 < d < 0.7
+        # A raised mark in the middle.
+        mark = abs(x) < 0.12 and abs(y) < 0.42
+        k = light * (0.78 if rim else 0.9 if inner else 1.0) * (1.15 if mark else 1.0)
+        return (min(1, 1.0 * k), min(1, 0.76 * k), min(1, 0.18 * k), a)
+    return fn
+
+
+def lock():
+    def fn(u, v):
+        x, y = u * 2 - 1, v * 2 - 1
+        body = abs(x) < 0.62 and 0.0 < y < 0.85
+        d = math.hypot(x, y + 0.05)
+        shackle = y < 0.05 and 0.32 < d < 0.5 and y > -0.55 or (abs(abs(x) - 0.41) < 0.09 and -0.05 < y < 0.1)
+        hole = math.hypot(x, y - 0.35) < 0.12 or (abs(x) < 0.05 and 0.35 < y < 0.62)
+        if body and not hole:
+            return (0.95, 0.78, 0.25, 1)
+        if shackle:
+            return (0.82, 0.84, 0.88, 1)
+        return (0, 0, 0, 0)
+    return fn
+
+
+def video():
+    def fn(u, v):
+        x, y = u * 2 - 1, v * 2 - 1
+        d = math.hypot(x, y)
+        # A play triangle pointing right on a red disc.
+        tri = x > -0.32 and abs(y) < (0.5 - (x + 0.32) * 0.6) and x < 0.5
+        if tri:
+            return (1, 1, 1, 1)
+        if d < 0.95:
+            return (0.85, 0.15, 0.2, max(0.0, min(1.0, (0.95 - d) * 40)))
+        return (0, 0, 0, 0)
+    return fn
+
+
+def gear():
+    def fn(u, v):
+        x, y = u * 2 - 1, v * 2 - 1
+        d = math.hypot(x, y)
+        a = math.atan2(y, x)
+        teeth = 0.78 + 0.16 * (1 if math.cos(a * 8) > 0.2 else 0)
+        if d < 0.3 or d > teeth:
+            return (0, 0, 0, 0)
+        return (1, 1, 1, 1)
+    return fn
+
+
+def multiplier(angle):
+    """The multiplier the session pays for a pin at `angle` degrees (0 up, positive to the left)."""
+    if 60 < angle <= 90:
+        return 2
+    if 25 <= angle < 60:
+        return 3
+    if -25 <= angle < 25:
+        return 4
+    if -60 <= angle < -25:
+        return 5
+    return 6
+
+
+SEGMENT_COLOURS = {2: (0.2, 0.55, 0.95), 3: (0.2, 0.75, 0.35), 4: (0.98, 0.78, 0.15), 5: (0.98, 0.5, 0.12),
+                   6: (0.9, 0.2, 0.2)}
+
+
+def wheel():
+    """The multiplier wheel: a half disc over the pin's hub (the picture's bottom middle), one coloured
+    segment per multiplier exactly over the angles the session pays it, a rim and spokes."""
+    def fn(u, v):
+        dx, dy = u * 2 - 1, 1 - v  # hub at the bottom middle; the disc's radius is 1
+        d = math.hypot(dx, dy)
+        if d > 1 or dy < 0:
+            return (0, 0, 0, 0)
+        angle = math.degrees(math.atan2(-dx, dy))
+        edge = min(abs(angle - b) for b in (60, 25, -25, -60)) * math.pi / 180 * d * 128
+        a = max(0.0, min(1.0, (1 - d) * 128))
+        if d > 0.93 or d < 0.16:
+            return (0.12, 0.12, 0.16, a)
+        if edge < 1.2:
+            return (0.95, 0.95, 0.95, a)
+        c = SEGMENT_COLOURS[multiplier(angle)]
+        k = 0.8 + 0.2 * d
+        return (c[0] * k, c[1] * k, c[2] * k, a)
+    return fn
+
+
+def dial():
+    """The speedometer: a dark face with a lit bezel, ticks every 10 km/h (long ones every 40, red from
+    200), its sweep matching the needle's 135 degrees at 0 km/h to -140 at 260 km/h."""
+    def angle_of(kmh):
+        return 135 + (-140 - 135) * kmh / 260
+
+    def fn(u, v):
+        dx, dy = u * 2 - 1, 1 - v * 2
+        d = math.hypot(dx, dy)
+        if d > 1:
+            return (0, 0, 0, 0)
+        a = max(0.0, min(1.0, (1 - d) * 128))
+        if d > 0.93:
+            return (0.75, 0.78, 0.85, a)
+        angle = math.degrees(math.atan2(-dx, dy))
+        rgb = [0.07 + 0.05 * (1 - d), 0.08 + 0.05 * (1 - d), 0.11 + 0.06 * (1 - d)]
+        if angle_of(260) <= angle <= angle_of(0):
+            kmh = (135 - angle) / 275 * 260
+            # A band from green to red just inside the ticks.
+            if 0.7 < d < 0.76:
+                t = kmh / 260
+                rgb = [0.2 + 0.8 * t, 0.8 - 0.6 * t, 0.25 - 0.1 * t]
+            nearest = round(kmh / 10) * 10
+            off = abs(kmh - nearest) / 260 * 275 * math.pi / 180 * d * 128
+            long_tick = nearest % 40 == 0
+            if off < (1.6 if long_tick else 0.9) and (0.78 if long_tick else 0.83) < d < 0.91:
+                rgb = [0.95, 0.25, 0.2] if nearest >= 200 else [0.92, 0.93, 0.96]
+        return (rgb[0], rgb[1], rgb[2], a)
+    return fn
+
+
+UI = {
+    # name: (maker, size, 9-slice border or None)
+    "panel": (lambda: rounded_box(64, 12, 10), 64, 22),
+    "button": (lambda: rounded_box(64, 12, 8, gradient=True), 64, 20),
+    "coin": (coin, 64, None), "lock": (lock, 64, None), "video": (video, 64, None), "gear": (gear, 64, None),
+    "wheel": (wheel, 256, None), "dial": (dial, 256, None),
+}
+
+
+def picture_sized(fn, w, h):
+    rows = []
+    for y in range(h):
+        row = bytearray()
+        for x in range(w):
+            row.extend(clamp(c * 255) for c in fn(x / w, y / h))
+        rows.append(bytes(row))
+    return rows
+
+
+def write_ui(folder):
+    os.makedirs(folder, exist_ok=True)
+    for name, (make, size, border) in UI.items():
+        h = size // 2 if name == "wheel" else size
+        write_png(os.path.join(folder, name + ".png"), size, h, picture_sized(make(), size, h), True)
+        if border:
+            with open(os.path.join(folder, name + ".sprite.json"), "w") as f:
+                f.write('{"border": [%d, %d, %d, %d]}\n' % (border, border, border, border))
+
+
 TEXTURES = {
     "grass": (grass, False), "sand": (sand, False), "snow": (snow, False), "dirt": (dirt, False),
     "rock": (rock, False), "paving": (paving, False), "asphalt": (asphalt, False), "ramp": (ramp, False),
@@ -249,6 +435,7 @@ TEXTURES = {
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--out", default=os.path.normpath(os.path.join(HERE, "../../assets/textures")))
+    parser.add_argument("--ui", default=os.path.normpath(os.path.join(HERE, "../../assets/prefabs/ui/skin")))
     parser.add_argument("names", nargs="*", help="only these textures")
     args = parser.parse_args()
     os.makedirs(args.out, exist_ok=True)
@@ -256,7 +443,9 @@ def main():
         if args.names and name not in args.names:
             continue
         write_png(os.path.join(args.out, name + ".png"), SIZE, SIZE, picture(make(), alpha), alpha)
-    print(f"wrote {len(args.names) or len(TEXTURES)} textures under {args.out}")
+    if not args.names:
+        write_ui(args.ui)
+    print(f"wrote {len(args.names) or len(TEXTURES)} textures under {args.out}" + ("" if args.names else f" and the UI skin under {args.ui}"))
 
 
 if __name__ == "__main__":
