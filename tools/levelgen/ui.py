@@ -49,10 +49,10 @@ SKIN = "prefabs/ui/skin/"
 def text_component(value="", size=28, color=WHITE, align=MIDDLE_CENTER, bold=True):
     t = {"class": "Text", "text": value, "fontSize": size, "color": color, "alignment": align,
          "raycastTarget": False, "horizontalOverflow": 1}
-    if size >= 26:
+    if size >= 18:
         # Large texts stand over the 3D world: a drop shadow keeps them readable on every sky.
         t["shadowColor"] = [0, 0, 0, 0.55]
-        t["shadowOffset"] = [2, -2] if size < 44 else [3, -3]
+        t["shadowOffset"] = [1.5, -1.5] if size < 26 else [2, -2] if size < 44 else [3, -3]
     if bold:
         t["fontStyle"] = 1
     return t
