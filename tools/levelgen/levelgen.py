@@ -177,6 +177,7 @@ def scene(n, level):
         camera_rig(level),
         lights(level),
         scenery.atmosphere(n, level),
+        {"name": "SlowMotion", "components": [{"class": "C_SlowMotion"}]},
         scenery.dress(n, level, course.course(level)),
     ]}
 

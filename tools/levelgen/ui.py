@@ -159,7 +159,8 @@ def garage(vehicles):
     for i, v in enumerate(vehicles):
         x = (i - (count - 1) / 2) * (width + 16)
         cards.append(panel(f"Card{i}", rect((0.5, 0), pos=(x, 150), size=(width, 150)), PANEL_LIGHT, [
-            label("Name", rect((0.5, 1), pos=(0, -22), size=(width - 10, 34)), v["title"], 24),
+            # Narrower than the card: the ownership mark in its corner stays clear of the name.
+            label("Name", rect((0.5, 1), pos=(0, -22), size=(width - 70, 34)), v["title"], 24),
             label("SpeedCaption", rect((0, 1), pos=(40, -56), size=(70, 24)), "SPD", 18, align=MIDDLE_LEFT),
             bar("Speed", rect((0, 1), pos=(120, -56), size=(110, 14)), ACCENT, v["speedBar"]),
             label("HandlingCaption", rect((0, 1), pos=(40, -82), size=(70, 24)), "HDL", 18, align=MIDDLE_LEFT),
@@ -186,7 +187,7 @@ def garage(vehicles):
             label("HandlingCaption", rect((0, 1), pos=(70, -80), size=(130, 30)), "HANDLING", 22, align=MIDDLE_LEFT),
             bar("Handling", rect((0, 1), pos=(230, -80), size=(150, 18)), BLUE, 0.1),
         ], catches=False),
-        label("Price", rect((0.5, 0.5), pos=(0, 200), size=(300, 50)), "", 34, ACCENT),
+        label("Price", rect((0.5, 0.5), pos=(0, 255), size=(300, 50)), "", 34, ACCENT),  # above the tallest car
         button("Previous", rect((0, 0.5), pos=(70, 0), size=(90, 120)), "<", [call("PreviousVehicle")], GREY, 60),
         button("Next", rect((1, 0.5), pos=(-70, 0), size=(90, 120)), ">", [call("NextVehicle")], GREY, 60),
         button("Select", rect((0.5, 0), pos=(0, 300), size=(300, 80)), "SELECT", [call("SelectVehicle"),
@@ -261,7 +262,7 @@ def in_game():
             label("BonusCaption", rect((0, 1), pos=(80, -130), size=(140, 36)), "BONUS", 22, align=MIDDLE_LEFT),
             label("Bonus", rect((1, 1), pos=(-80, -130), size=(140, 36)), "0", 28, align=MIDDLE_RIGHT),
         ], catches=False),
-        node("Speedometer", rect((1, 0), pos=(-150, 150), size=(240, 240)), [], [
+        node("Speedometer", rect((1, 0), pos=(-150, 195), size=(240, 240)), [], [
             icon("Face", stretch(), "dial"),
             node("Needle", rect((0.5, 0.5), pos=(0, 0), size=(7, 96), pivot=(0.5, 0.0)),
                  [image_component(RED, catches=False)]),
