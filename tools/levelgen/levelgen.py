@@ -178,6 +178,7 @@ def scene(n, level):
         lights(level),
         scenery.atmosphere(n, level),
         {"name": "SlowMotion", "components": [{"class": "C_SlowMotion"}]},
+        scenery.ground_dust(n, level),
         scenery.dress(n, level, course.course(level)),
     ]}
 

@@ -60,6 +60,12 @@ def atmosphere(n, level):
     return {"name": "Atmosphere", "components": [a]}
 
 
+def ground_dust(n, level):
+    """The wheels' dust in the ground's colour, a little lighter, so it shows against it."""
+    return {"name": "GroundDust", "components": [{"class": "C_GroundDust",
+                                                  "color": _mix(level["colors"]["ground"], [1, 1, 1], 0.35)}]}
+
+
 # --- Materials of the course's own pieces --------------------------------------------------------
 
 def _texture(name):

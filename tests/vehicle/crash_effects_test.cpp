@@ -1,8 +1,12 @@
-// The slow-motion moment at the first big impact: time and the sounds' pitch slow for half a real
-// second, once per run; gentle crashes and headless runs that did not ask for it change nothing.
+// Effects of the crash: the slow-motion moment at the first big impact (time and the sounds' pitch
+// slow for half a real second, once per run; gentle crashes and headless runs that did not ask for
+// it change nothing), and the wheels' dust in the ground's colour.
 
 #include "platform/audio/audio_system.hpp"
 #include "platform/device/device.hpp"
+#include "platform/particles/particle_system.hpp"
+#include "platform/render/particle_renderer.hpp"
+#include "vehicle/c_ground_dust.hpp"
 #include "vehicle/c_slow_motion.hpp"
 #include "vehicle_test_support.hpp"
 
@@ -68,6 +72,25 @@ TEST_F(SlowMotionTest, TheFirstBigImpactSlowsTimeAndPitchForHalfARealSecondOnce)
     Steps(1);
     EXPECT_FLOAT_EQ(Time::timeScale(), 1.0f) << c.name << ": a second impact";
   }
+}
+
+}  // namespace
+}  // namespace vehicle_test
+
+namespace vehicle_test {
+namespace {
+
+TEST_F(VehicleWorld, WheelDustTakesTheLevelsGroundColour) {
+  C_CarController* car = Objects::Create("Car")->AddComponent<C_CarController>();
+  GameObject* dust = Objects::Create("Dust");
+  dust->AddComponent<ParticleSystem>();
+  auto* renderer = dust->AddComponent<ParticleSystemRenderer>();
+  car->wheels.resize(2);
+  car->wheels[1].particles = dust->GetComponent<ParticleSystem>();
+  const Color sand{0.9f, 0.8f, 0.6f, 1};
+  Objects::Create("GroundDust")->AddComponent<C_GroundDust>()->color = sand;
+  Steps(1);
+  EXPECT_EQ(renderer->material.color, sand);
 }
 
 }  // namespace
