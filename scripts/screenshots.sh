@@ -8,6 +8,7 @@ set -eu
 cd "$(dirname "$0")/.."
 build=${1:-build/test}
 out=${2:-build/screenshots}
+kept="level1-runup level1-finish level4-flight level4-impact level10-menu level10-wreck"
 mkdir -p "$out" docs/screenshots
 for n in 1 4 10; do
   script=$(mktemp)
@@ -22,7 +23,7 @@ screenshot $out/level$n-menu.png
 click /Canvas/MainMenu/Garage
 wait 1
 screenshot $out/level$n-garage.png
-key escape tap
+click /Canvas/Garage/Select
 wait 1
 until visible @C_GameManager.mainMenu timeout 10
 click /Canvas/MainMenu/Play
@@ -48,7 +49,7 @@ EOS
     --data-dir "$(mktemp -d)" > /dev/null
   rm -f "$script"
 done
-for shot in level1-flight level1-finish level4-runup level4-impact level10-menu level10-wreck; do
+for shot in $kept; do
   python3 scripts/shrink_png.py "$out/$shot.png" "docs/screenshots/$shot.png"
 done
-echo "screenshots under $out; kept in docs/screenshots: level1-flight level1-finish level4-runup level4-impact level10-menu level10-wreck"
+echo "screenshots under $out; kept in docs/screenshots: $kept"

@@ -42,7 +42,8 @@ static_assert(sizeof(UiVertex) == 20);
 
 struct MeshProgram {
   GLuint id = 0;
-  GLint model, viewProjection, normalMatrix, uvTransform, texture, color, vertexColorWeight, lit, mapping, lightDirection,
+  GLint model, viewProjection, normalMatrix, uvTransform, texture, color, vertexColorWeight, lit, mapping,
+      lightDirection,
       lightColor, ambient, groundAmbient, cameraPosition, specular, shadowMatrix, shadowMap, shadowStrength,
       shadowTexel, fogMode, fogParams, fogColor;
   void Locate();

@@ -72,8 +72,10 @@ float Sunlit() {
   if (s.x <= 0.0 || s.x >= 1.0 || s.y <= 0.0 || s.y >= 1.0 || s.z >= 1.0) return 1.0;
   // Four filtered taps: soft edges without a wide kernel.
   float d = u_shadowTexel * 0.75;
-  float lit = texture(u_shadowMap, vec3(s.xy + vec2(-d, -d), s.z)) + texture(u_shadowMap, vec3(s.xy + vec2(d, -d), s.z)) +
-              texture(u_shadowMap, vec3(s.xy + vec2(-d, d), s.z)) + texture(u_shadowMap, vec3(s.xy + vec2(d, d), s.z));
+  float lit = texture(u_shadowMap, vec3(s.xy + vec2(-d, -d), s.z)) +
+              texture(u_shadowMap, vec3(s.xy + vec2(d, -d), s.z)) +
+              texture(u_shadowMap, vec3(s.xy + vec2(-d, d), s.z)) +
+              texture(u_shadowMap, vec3(s.xy + vec2(d, d), s.z));
   // Fade out towards the edge of the map so its border never shows as a line.
   vec2 edge = min(s.xy, 1.0 - s.xy);
   float fade = clamp(min(edge.x, edge.y) * 12.0, 0.0, 1.0);
@@ -151,7 +153,8 @@ float Hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453);
 float Noise(vec2 p) {
   vec2 i = floor(p), f = fract(p);
   vec2 u = f * f * (3.0 - 2.0 * f);
-  return mix(mix(Hash(i), Hash(i + vec2(1.0, 0.0)), u.x), mix(Hash(i + vec2(0.0, 1.0)), Hash(i + vec2(1.0, 1.0)), u.x), u.y);
+  return mix(mix(Hash(i), Hash(i + vec2(1.0, 0.0)), u.x),
+             mix(Hash(i + vec2(0.0, 1.0)), Hash(i + vec2(1.0, 1.0)), u.x), u.y);
 }
 
 void main() {

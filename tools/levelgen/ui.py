@@ -58,6 +58,13 @@ def text_component(value="", size=28, color=WHITE, align=MIDDLE_CENTER, bold=Tru
     return t
 
 
+def fitted(o, smallest):
+    """A label whose text shrinks (down to `smallest`) to stay inside its rectangle."""
+    t = next(c for c in o["components"] if c["class"] == "Text")
+    t.update({"bestFit": True, "minSize": smallest, "maxSize": t["fontSize"], "horizontalOverflow": 0})
+    return o
+
+
 def label(name, rt, value="", size=28, color=WHITE, align=MIDDLE_CENTER, active=True):
     return node(name, rt, [text_component(value, size, color, align)], active=active)
 
@@ -159,8 +166,8 @@ def garage(vehicles):
     for i, v in enumerate(vehicles):
         x = (i - (count - 1) / 2) * (width + 16)
         cards.append(panel(f"Card{i}", rect((0.5, 0), pos=(x, 150), size=(width, 150)), PANEL_LIGHT, [
-            # Narrower than the card: the ownership mark in its corner stays clear of the name.
-            label("Name", rect((0.5, 1), pos=(0, -22), size=(width - 70, 34)), v["title"], 24),
+            # Narrower than the card and shrunk to fit: the ownership mark in its corner stays clear.
+            fitted(label("Name", rect((0.5, 1), pos=(0, -22), size=(width - 70, 34)), v["title"], 24), 14),
             label("SpeedCaption", rect((0, 1), pos=(40, -56), size=(70, 24)), "SPD", 18, align=MIDDLE_LEFT),
             bar("Speed", rect((0, 1), pos=(120, -56), size=(110, 14)), ACCENT, v["speedBar"]),
             label("HandlingCaption", rect((0, 1), pos=(40, -82), size=(70, 24)), "HDL", 18, align=MIDDLE_LEFT),
