@@ -4,6 +4,7 @@
     tools/levelgen/levelgen.py [--assets DIR]
 
 Output, under the assets folder:
+    scenes/AdManager.json                        the start-up scene (admanager.py)
     scenes/Theme1.json ... scenes/Theme10.json   one course, its light, atmosphere and scenery, and the shared pieces
     meshes/scenery/*.obj                         the models the themed scenery is made of
     prefabs/ui/SessionUI.json                    the canvas with every page of a level scene
@@ -22,6 +23,7 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import admanager  # noqa: E402
 import course  # noqa: E402
 import scenery  # noqa: E402
 import scenery_meshes  # noqa: E402
@@ -221,6 +223,7 @@ def main():
     for n, level in enumerate(levels, 1):
         write(root, f"scenes/Theme{n}.json", scene(n, level))
     scenery_meshes.write_all(os.path.join(root, scenery.SCENERY_MESHES))
+    admanager.write(root)
     write(root, "build.json", {"scenes": ["AdManager"] + [f"Theme{n}" for n in range(1, len(levels) + 1)]})
     if not args.no_pictures:
         pictures(root, levels)
