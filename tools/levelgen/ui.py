@@ -309,45 +309,47 @@ def throttle():
 
 
 def finish_page():
-    """The results, the multiplier wheel and the buttons in one column on the left half of the screen
-    (at every window shape from 4:3 to 21:9), so the camera can show the wreck in the right half."""
+    """The results, the multiplier wheel and the buttons in one column on the left half of the screen,
+    the figures from the top and the wheel and buttons from the bottom, short enough for the wide
+    screens' canvas (about 620 units tall at 21:9), so the camera can show the wreck in the right half
+    at every window shape from 4:3 to 21:9."""
     rows = []
     for i, (key, caption) in enumerate((("Distance", "DISTANCE"), ("Destruction", "DESTRUCTION"), ("Reward", "BASE"),
                                         ("Bonus", "BONUS"), ("Score", "SCORE"), ("Best", "BEST DISTANCE"))):
-        y = -32 - i * 45
-        rows.append(label(f"{key}Caption", rect((0, 1), pos=(150, y), size=(260, 40)), caption, 24, align=MIDDLE_LEFT))
-        rows.append(label(key, rect((1, 1), pos=(-120, y), size=(200, 40)), "0", 30,
+        y = -28 - i * 39
+        rows.append(label(f"{key}Caption", rect((0, 1), pos=(150, y), size=(260, 36)), caption, 22, align=MIDDLE_LEFT))
+        rows.append(label(key, rect((1, 1), pos=(-120, y), size=(200, 36)), "0", 28,
                           ACCENT if key == "Score" else WHITE, MIDDLE_RIGHT))
     wheel_segments = []
     for angle, value in ((75, "x2"), (42, "x3"), (0, "x4"), (-42, "x5"), (-75, "x6")):
-        r = 95
+        r = 78
         x, y = -math.sin(math.radians(angle)) * r, math.cos(math.radians(angle)) * r
-        wheel_segments.append(label(f"Segment{value}", rect((0.5, 0), pos=(round(x), round(y)), size=(60, 34)), value, 26,
+        wheel_segments.append(label(f"Segment{value}", rect((0.5, 0), pos=(round(x), round(y)), size=(50, 30)), value, 22,
                                     WHITE))
-    wheel = panel("Wheel", rect((0, 1), pos=(280, -515), size=(520, 200)), PANEL, [
-        label("Title", rect((0.5, 1), pos=(0, -20), size=(500, 34)), "MULTIPLY YOUR COINS", 22),
-        node("Dial", rect((0, 0), pos=(150, 30), size=(10, 10)), [], [
+    wheel = panel("Wheel", rect((0, 0), pos=(280, 185), size=(520, 170)), PANEL, [
+        label("Title", rect((0.5, 1), pos=(0, -17), size=(500, 30)), "MULTIPLY YOUR COINS", 20),
+        node("Dial", rect((0, 0), pos=(130, 20), size=(10, 10)), [], [
             # The painted segments lie exactly over the pin angles the session pays each multiplier.
-            icon("Face", rect((0.5, 0.5), pos=(0, 60), size=(240, 120)), "wheel"),
+            icon("Face", rect((0.5, 0.5), pos=(0, 50), size=(200, 100)), "wheel"),
             *wheel_segments,
-            node("Pin", rect((0.5, 0.5), pos=(0, 0), size=(10, 80), pivot=(0.5, 0.0)),
+            node("Pin", rect((0.5, 0.5), pos=(0, 0), size=(8, 66), pivot=(0.5, 0.0)),
                  [image_component(RED, catches=False), {"class": "Animator", "controller": "prefabs/ui/pin_swing"}]),
         ]),
-        button("FreeCoins", rect((0, 0), pos=(390, 75), size=(230, 70)), "CLAIM (AD)", [call("Freecoinsclicked")], PURPLE, 24),
+        button("FreeCoins", rect((0, 0), pos=(385, 62), size=(230, 64)), "CLAIM (AD)", [call("Freecoinsclicked")], PURPLE, 24),
     ])
     return page("Finish", [
-        label("Title", rect((0, 1), pos=(280, -42), size=(520, 60)), "RESULTS", 50, ACCENT),
-        panel("Figures", rect((0, 1), pos=(280, -255), size=(520, 290)), PANEL, rows),
+        label("Title", rect((0, 1), pos=(280, -34), size=(520, 52)), "RESULTS", 44, ACCENT),
+        panel("Figures", rect((0, 1), pos=(280, -215), size=(520, 250)), PANEL, rows),
         wheel,
-        button("Restart", rect((0, 0), pos=(102, 58), size=(165, 80)), "RESTART", [call("Restart", argument=False)], BLUE, 26,
+        button("Restart", rect((0, 0), pos=(102, 50), size=(165, 80)), "RESTART", [call("Restart", argument=False)], BLUE, 26,
                children=[button("Rewarded", rect((0.5, 0.5), pos=(178, 0), size=(170, 80)), "RESTART (AD)",
                                 [call("Restart", argument=True)], PURPLE, 20)]),
-        button("Next", rect((0, 0), pos=(453, 58), size=(170, 96)), None, [call("CheckAndLoadNextScene")], GREEN, children=[
-            node("Picture", rect((0.5, 1), pos=(0, -30), size=(96, 54)),
+        button("Next", rect((0, 0), pos=(453, 52), size=(170, 88)), None, [call("CheckAndLoadNextScene")], GREEN, children=[
+            node("Picture", rect((0.5, 1), pos=(0, -28), size=(88, 50)),
                  [image_component(WHITE, catches=False, sprite="prefabs/ui/pictures/level2.png")]),
-            label("Label", rect((0.5, 0), pos=(0, 16), size=(160, 28)), "NEXT LEVEL", 22),
+            label("Label", rect((0.5, 0), pos=(0, 15), size=(160, 26)), "NEXT LEVEL", 22),
         ], active=False),
-        label("Confetti", rect((0, 1), pos=(280, -88), size=(520, 34)), "* * *  RUN OVER  * * *", 26, GREEN, active=False),
+        label("Confetti", rect((0, 1), pos=(280, -72), size=(520, 30)), "* * *  RUN OVER  * * *", 24, GREEN, active=False),
         label("RewardGranted", rect((0.5, 0.5), pos=(0, 0), size=(700, 90)), "REWARD GRANTED!", 60, ACCENT, active=False),
     ], color=[0, 0, 0, 0.2])
 
