@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
-"""Halves a screenshot (PNG, RGB or RGBA, 8 bits) by averaging 2 x 2 pixels, standard library only,
-so the pictures kept in docs/ stay small.
+"""Shrinks a screenshot (PNG, RGB or RGBA, 8 bits) by averaging N x N pixels, standard library only,
+so the pictures kept in docs/ and the level pictures stay small; optionally cut out a part first.
 
-    scripts/shrink_png.py IN.png OUT.png
+    scripts/shrink_png.py IN.png OUT.png [--factor N] [--crop X Y WIDTH HEIGHT]
 """
+
+import argparse
 
 import struct
 import sys
@@ -47,22 +49,31 @@ def read(path):
 
 
 def main():
-    width, height, bpp, rows = read(sys.argv[1])
+    parser = argparse.ArgumentParser()
+    parser.add_argument("source")
+    parser.add_argument("target")
+    parser.add_argument("--factor", type=int, default=2)
+    parser.add_argument("--crop", type=int, nargs=4, metavar=("X", "Y", "WIDTH", "HEIGHT"))
+    args = parser.parse_args()
+    width, height, bpp, rows = read(args.source)
+    x0, y0, w, h = args.crop if args.crop else (0, 0, width, height)
+    w, h = min(w, width - x0), min(h, height - y0)
+    k = max(1, args.factor)
     out = []
-    for y in range(0, height - 1, 2):
-        r0, r1 = rows[y], rows[y + 1]
+    for y in range(y0, y0 + h - k + 1, k):
         line = bytearray()
-        for x in range(0, width - 1, 2):
+        for x in range(x0, x0 + w - k + 1, k):
             for ch in range(3):
-                i, j = x * bpp + ch, (x + 1) * bpp + ch
-                line.append((r0[i] + r0[j] + r1[i] + r1[j] + 2) // 4)
+                total = sum(rows[y + dy][(x + dx) * bpp + ch] for dy in range(k) for dx in range(k))
+                line.append((total + k * k // 2) // (k * k))
         out.append(b"\x00" + bytes(line))
+    out_width, out_height = w // k, h // k
 
     def chunk(kind, body):
         return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF)
 
-    header = struct.pack(">IIBBBBB", width // 2, height // 2, 8, 2, 0, 0, 0)
-    with open(sys.argv[2], "wb") as f:
+    header = struct.pack(">IIBBBBB", out_width, out_height, 8, 2, 0, 0, 0)
+    with open(args.target, "wb") as f:
         f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(b"".join(out), 9)) +
                 chunk(b"IEND", b""))
 
