@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/core/log.hpp"
+#include "tests/support/log_capture.hpp"
 
 namespace platform {
 namespace {
@@ -68,28 +69,21 @@ void RunSql(const std::string& path, const std::string& sql) {
   return ::testing::AssertionSuccess();
 }
 
-/// A fresh directory per test and a log sink that keeps every line.
+/// A fresh directory per test and a log capture that keeps every line.
 class PrefsStoreTest : public ::testing::Test {
  protected:
-  struct Line {
-    log::Level level;
-    std::string message;
-  };
+  using Line = testsupport::LogCapture::Line;
 
   void SetUp() override {
     std::string dir = (fs::temp_directory_path() / "prefs-test-XXXXXX").string();
     ASSERT_NE(::mkdtemp(dir.data()), nullptr);
     dir_ = dir;
     path_ = (dir_ / "prefs.sqlite").string();
-    log::SetSink([this](log::Level level, std::string_view, std::string_view message) {
-      lines_.push_back({level, std::string(message)});
-    });
   }
 
   void TearDown() override {
-    log::SetSink(nullptr);
     if (HasFailure()) {
-      for (const Line& line : lines_) std::printf("logged: %s\n", line.message.c_str());
+      for (const Line& line : capture_.lines) std::printf("logged: %s\n", line.message.c_str());
     }
     std::error_code ec;
     fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ec);
@@ -98,7 +92,7 @@ class PrefsStoreTest : public ::testing::Test {
 
   std::vector<std::string> LinesAt(log::Level level) const {
     std::vector<std::string> found;
-    for (const Line& line : lines_) {
+    for (const Line& line : capture_.lines) {
       if (line.level == level) found.push_back(line.message);
     }
     return found;
@@ -116,7 +110,7 @@ class PrefsStoreTest : public ::testing::Test {
 
   fs::path dir_;
   std::string path_;
-  std::vector<Line> lines_;
+  testsupport::LogCapture capture_;
 };
 
 TEST_F(PrefsStoreTest, EveryKindOfValueSurvivesAReopenExactly) {
@@ -144,7 +138,7 @@ TEST_F(PrefsStoreTest, EveryKindOfValueSurvivesAReopenExactly) {
   EXPECT_TRUE(SameEntries(reopened.entries(), values));
   EXPECT_EQ(reopened.getFloat("tenth"), 0.1f);
   EXPECT_EQ(reopened.getString("withNul"), std::string("a\0b", 3));
-  EXPECT_TRUE(lines_.empty());
+  EXPECT_TRUE(capture_.lines.empty());
 }
 
 class PrefsStoreKillTest : public PrefsStoreTest, public ::testing::WithParamInterface<Durability> {};
@@ -177,7 +171,7 @@ TEST_P(PrefsStoreKillTest, WritesReturnedBeforeTheProcessIsKilledAreThere) {
   EXPECT_TRUE(SameEntries(reopened.entries(), {{"Currency", PrefValue(4321)},
                                                {"last", PrefValue(std::string("written just before the kill"))},
                                                {"volume", PrefValue(0.25f)}}));
-  EXPECT_TRUE(lines_.empty());
+  EXPECT_TRUE(capture_.lines.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(BothDurabilities, PrefsStoreKillTest,

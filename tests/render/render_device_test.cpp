@@ -9,13 +9,14 @@
 #include <thread>
 
 #include "gl_context.hpp"
-#include "log_capture.hpp"
+#include "tests/support/log_capture.hpp"
 #include "platform/render/render_device.hpp"
 #include "platform/render/window.hpp"
 
 using namespace platform;
 using namespace platform::render;
 using namespace render_test;
+using testsupport::LogCapture;
 
 namespace {
 
