@@ -26,18 +26,18 @@ namespace platform {
 using ForceMode = physics::ForceMode;
 using ConfigurableJointMotion = physics::JointMotion;
 
-/// Freeze flags of a Rigidbody (engine numbering; 98 = FreezePositionX | FreezeRotationY | FreezeRotationZ).
+/// Freeze flags of a Rigidbody under their component names: the world's physics::Freeze flags.
 namespace RigidbodyConstraints {
-inline constexpr int None = 0;
-inline constexpr int FreezePositionX = 2;
-inline constexpr int FreezePositionY = 4;
-inline constexpr int FreezePositionZ = 8;
-inline constexpr int FreezeRotationX = 16;
-inline constexpr int FreezeRotationY = 32;
-inline constexpr int FreezeRotationZ = 64;
-inline constexpr int FreezePosition = 14;
-inline constexpr int FreezeRotation = 112;
-inline constexpr int FreezeAll = 126;
+inline constexpr int None = physics::Freeze::None;
+inline constexpr int FreezePositionX = physics::Freeze::PositionX;
+inline constexpr int FreezePositionY = physics::Freeze::PositionY;
+inline constexpr int FreezePositionZ = physics::Freeze::PositionZ;
+inline constexpr int FreezeRotationX = physics::Freeze::RotationX;
+inline constexpr int FreezeRotationY = physics::Freeze::RotationY;
+inline constexpr int FreezeRotationZ = physics::Freeze::RotationZ;
+inline constexpr int FreezePosition = physics::Freeze::Position;
+inline constexpr int FreezeRotation = physics::Freeze::Rotation;
+inline constexpr int FreezeAll = physics::Freeze::All;
 }  // namespace RigidbodyConstraints
 
 struct WheelFrictionCurve : physics::WheelFrictionCurve {
