@@ -87,7 +87,7 @@ TEST(WindowCreationTest, WithoutADisplayCreationFailsWithOneLine) {
   unsetenv("WAYLAND_DISPLAY");
   LogCapture capture;
   std::string error;
-  auto window = Window::Create({}, &error);
+  auto window = Window::Create({}, error);
   if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
   if (!waylandSaved.empty()) setenv("WAYLAND_DISPLAY", waylandSaved.c_str(), 1);
   EXPECT_EQ(window, nullptr);
