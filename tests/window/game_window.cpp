@@ -2,9 +2,6 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,8 +16,6 @@
 #include <sstream>
 #include <stdexcept>
 #include <thread>
-
-extern char** environ;
 
 namespace windowtest {
 namespace fs = std::filesystem;
@@ -50,37 +45,21 @@ EnvChanges Isolated(const std::string& home, const EnvChanges& changes) {
   return all;
 }
 
-std::vector<char*> Pointers(std::vector<std::string>& strings) {
-  std::vector<char*> out;
-  for (auto& s : strings) out.push_back(s.data());
-  out.push_back(nullptr);
-  return out;
-}
-
 /// Runs a program to its end and returns its standard output; nullopt when it failed.
 std::optional<std::string> Capture(std::vector<std::string> argv) {
-  int fds[2];
-  if (pipe(fds) != 0) return std::nullopt;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-  posix_spawn_file_actions_addclose(&actions, fds[0]);
-  posix_spawn_file_actions_addclose(&actions, fds[1]);
-  auto args = Pointers(argv);
-  pid_t pid = 0;
-  int rc = posix_spawnp(&pid, argv[0].c_str(), &actions, nullptr, args.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(fds[1]);
-  std::string out;
-  if (rc == 0) {
-    char buffer[4096];
-    for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;) out.append(buffer, static_cast<std::size_t>(n));
-  }
-  close(fds[0]);
-  if (rc != 0) return std::nullopt;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+  std::string path = (fs::temp_directory_path() / "crashgame-capture-XXXXXX").string();
+  int fd = mkstemp(path.data());
+  if (fd < 0) return std::nullopt;
+  close(fd);
+  testsupport::ChildSpec spec;
+  spec.argv = std::move(argv);
+  spec.stdoutPath = path;
+  testsupport::ChildProcess child(spec);
+  const testsupport::ChildEnd end = child.Wait();
+  std::string out = ReadFile(path);
+  std::error_code ec;
+  fs::remove(path, ec);
+  if (!child.started() || end.status != 0) return std::nullopt;
   return out;
 }
 
