@@ -17,6 +17,7 @@
 #include "platform/core/log.hpp"
 #include "platform/device/device.hpp"
 #include "platform/device/settings.hpp"
+#include "platform/net/http.hpp"
 #include "platform/net/reachability.hpp"
 #include "platform/prefs/player_prefs.hpp"
 #include "platform/scene/loader.hpp"
@@ -161,7 +162,11 @@ int Main(int argc, const char* const* argv, std::istream& in, std::ostream& out,
   platform::Device::Reset();
   platform::Device::SetHeadless(o.headless);
   platform::Device::SetFullScreen(settings.fullscreen);
-  platform::Reachability::Set(platform::NetworkReachability::Lan);
+  platform::Reachability::Set(*platform::Reachability::Parse(settings.network));
+  platform::HttpOptions http;
+  http.connectTimeoutMs = settings.httpConnectTimeoutMs;
+  http.totalTimeoutMs = settings.httpTimeoutMs;
+  platform::Http::SetOptions(http);
 
   platform::AudioSystem::SetBackend(o.headless ? platform::audio::BackendKind::Silent
                                                : platform::audio::BackendKind::OpenAL);
@@ -205,6 +210,8 @@ int Main(int argc, const char* const* argv, std::istream& in, std::ostream& out,
     }
     if (window) window->Detach();
   }
+  // Transfers still running end with the game; nothing waits for them.
+  platform::Http::Shutdown();
   platform::PlayerPrefs::Install(nullptr);
   // Prefab templates and cached assets go while the engine's handle table still exists.
   platform::Resources::Clear();

@@ -21,6 +21,11 @@ struct Settings {
   std::string perAppServer = "file:remote/perapp/";        ///< + packageIdentifier + ".xml"
   /// The whole address of the IP-geolocation answer (a JSON text).
   std::string geoIpService = "file:remote/geoip/json";
+  /// The reachability at launch: "lan", "carrier" or "none" (a script can start offline).
+  std::string network = "lan";
+  /// Time-outs of every HTTP request: connecting, and the whole transfer.
+  int httpConnectTimeoutMs = 5000;
+  int httpTimeoutMs = 15000;
 
   std::string packageIdentifier = "com.crashgame.stuntcrash";
   std::string productName = "Crash Game";

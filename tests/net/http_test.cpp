@@ -1,0 +1,192 @@
+// HTTP against a real server on loopback: answers, the faults a server can throw at the game,
+// pictures, "file:" confinement and being offline.
+#include <gtest/gtest.h>
+#include <stb_image_write.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/net/reachability.hpp"
+#include "platform/scene/reflect.hpp"
+#include "platform/ui/texture.hpp"
+#include "tests/net/loopback_server.hpp"
+
+using namespace platform;
+using net_test::Await;
+using net_test::LoopbackServer;
+
+namespace {
+
+std::string PngOf(int width, int height) {
+  std::vector<std::uint8_t> rgba(static_cast<std::size_t>(width) * height * 4, 200);
+  std::string out;
+  stbi_write_png_to_func([](void* ctx, void* data, int size) { static_cast<std::string*>(ctx)->append(static_cast<char*>(data), size); },
+                         &out, width, height, 4, rgba.data(), width * 4);
+  return out;
+}
+
+/// A PNG signature and header chunk declaring `width` × `height`, with no picture data behind it.
+std::string PngHeaderOnly(std::uint32_t width, std::uint32_t height) {
+  std::string s("\x89PNG\r\n\x1a\n", 8);
+  auto be32 = [&](std::uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) s.push_back(static_cast<char>((v >> shift) & 0xFF));
+  };
+  be32(13);
+  s += "IHDR";
+  be32(width);
+  be32(height);
+  s += std::string("\x08\x06\x00\x00\x00", 5);
+  be32(0);  // checksum, not checked before the size is
+  return s;
+}
+
+class HttpTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Reachability::Set(NetworkReachability::Lan);
+    Http::SetOptions(HttpOptions{});
+  }
+  void TearDown() override {
+    Http::SetOptions(HttpOptions{});
+    Reachability::Set(NetworkReachability::Lan);
+  }
+  LoopbackServer server;
+};
+
+TEST_F(HttpTest, ADocumentArrivesOnlyWhenHandedOver) {
+  server.Serve("/doc.xml", "<GameData/>");
+  auto request = Http::Get(server.Url("/doc.xml"));
+  EXPECT_FALSE(request->isDone());
+  ASSERT_TRUE(Await(*request));
+  EXPECT_TRUE(request->succeeded()) << request->error();
+  EXPECT_EQ(request->status(), 200);
+  EXPECT_EQ(request->text(), "<GameData/>");
+  EXPECT_EQ(Http::pendingCount(), 0u);
+}
+
+TEST_F(HttpTest, EveryFaultOfTheServerEndsInAnErrorText) {
+  struct Case {
+    std::string path;
+    std::string errorContains;
+    int status;
+  };
+  const Case cases[] = {
+      {"/status/404", "HTTP 404", 404},
+      {"/status/500", "HTTP 500", 500},
+      {"/truncated", "", 200},              // curl names the short body in its own words
+      {"/huge", "larger than 1048576", 200},  // a 50 MB stream is cut at the cap
+      {"/loop", "redirect", 302},
+      {"/to-file", "", 302},                // a redirect may only go to http or https
+  };
+  for (const Case& c : cases) {
+    auto request = Http::Get(server.Url(c.path));
+    ASSERT_TRUE(Await(*request)) << c.path;
+    EXPECT_FALSE(request->succeeded()) << c.path;
+    EXPECT_FALSE(request->error().empty()) << c.path;
+    EXPECT_NE(request->error().find(c.errorContains), std::string::npos) << c.path << ": " << request->error();
+    EXPECT_EQ(request->status(), c.status) << c.path;
+  }
+}
+
+TEST_F(HttpTest, ASilentServerEndsAtTheConfiguredTimeOut) {
+  HttpOptions options;
+  options.totalTimeoutMs = 300;
+  Http::SetOptions(options);
+  auto request = Http::Get(server.Url("/silent"));
+  ASSERT_TRUE(Await(*request));
+  EXPECT_FALSE(request->succeeded());
+  EXPECT_NE(request->error().find("timed out"), std::string::npos) << request->error();
+}
+
+TEST_F(HttpTest, OnlyADecodedPictureWithinTheSizeCapCounts) {
+  server.Serve("/good.png", PngOf(16, 8), "image/png");
+  server.Serve("/page.png", "<html><body>Not found</body></html>", "image/png");
+  server.Serve("/giant.png", PngHeaderOnly(100000, 100000), "image/png");
+  server.Serve("/wide.png", PngHeaderOnly(5000, 20), "image/png");
+  server.Serve("/broken.png", PngOf(16, 8).substr(0, 60), "image/png");
+
+  auto good = Http::GetPicture(server.Url("/good.png"));
+  ASSERT_TRUE(Await(*good));
+  ASSERT_TRUE(good->succeeded()) << good->error();
+  ASSERT_TRUE(good->texture());
+  EXPECT_EQ(good->texture()->width(), 16);
+  EXPECT_EQ(good->texture()->height(), 8);
+
+  for (const char* path : {"/page.png", "/giant.png", "/wide.png", "/broken.png", "/status/404"}) {
+    auto bad = Http::GetPicture(server.Url(path));
+    ASSERT_TRUE(Await(*bad)) << path;
+    EXPECT_FALSE(bad->succeeded()) << path;
+    EXPECT_FALSE(bad->texture()) << path;
+  }
+}
+
+TEST_F(HttpTest, OfflineEveryRequestFailsAtTheNextHandOver) {
+  server.Serve("/doc.xml", "<GameData/>");
+  Reachability::Set(NetworkReachability::None);
+  auto request = Http::Get(server.Url("/doc.xml"));
+  auto picture = Http::GetPicture("file:remote/a.png");
+  Http::Deliver();
+  ASSERT_TRUE(request->isDone());
+  ASSERT_TRUE(picture->isDone());
+  EXPECT_EQ(request->error(), "no network connection");
+  EXPECT_EQ(picture->error(), "no network connection");
+}
+
+class FileAddressTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root = std::filesystem::temp_directory_path() / ("http_file_test_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(root / "assets/remote");
+    std::ofstream(root / "assets/remote/a.xml") << "<games/>";
+    std::ofstream(root / "secret.txt") << "secret";
+    previousRoot = Resources::Root();
+    Resources::SetRoot((root / "assets").string());
+    Reachability::Set(NetworkReachability::Lan);
+  }
+  void TearDown() override {
+    Resources::SetRoot(previousRoot);
+    std::filesystem::remove_all(root);
+  }
+  std::filesystem::path root;
+  std::string previousRoot;
+};
+
+TEST_F(FileAddressTest, OnlyFilesUnderTheAssetsAreServed) {
+  const std::string assets = (root / "assets").string();
+  const std::string inside = assets + "/remote/a.xml";
+  struct Case {
+    std::string url;
+    std::string path;  // empty: refused
+  };
+  const Case cases[] = {
+      {"file:remote/a.xml", inside},
+      {"file://" + inside, inside},
+      {"file://localhost" + inside, inside},
+      {"file:remote/./a.xml", inside},
+      {"file:../secret.txt", ""},
+      {"file:remote/../../secret.txt", ""},
+      {"file://" + assets + "/../secret.txt", ""},
+      {"file:///etc/passwd", ""},
+      {"file://evil.example" + inside, ""},
+      {"file://" + assets + "X/remote/a.xml", ""},
+      {"file:remote/%2e%2e/%2e%2e/secret.txt", ""},
+      {"file://" + assets, ""},
+      {"https://example.com/a.xml", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Http::AssetPathOf(c.url), c.path) << c.url;
+
+  auto served = Http::Get("file:remote/a.xml");
+  auto escaped = Http::Get("file:../secret.txt");
+  auto absolute = Http::Get("file:///etc/passwd");
+  EXPECT_FALSE(served->isDone());  // handed over with the next frame, like an answer from the network
+  Http::Deliver();
+  EXPECT_TRUE(served->succeeded()) << served->error();
+  EXPECT_EQ(served->text(), "<games/>");
+  for (auto* refused : {&escaped, &absolute}) {
+    ASSERT_TRUE((*refused)->isDone());
+    EXPECT_FALSE((*refused)->succeeded());
+    EXPECT_TRUE((*refused)->text().empty());
+  }
+}
+
+}  // namespace
