@@ -344,6 +344,42 @@ void Http::Deliver() {
 std::size_t Http::pendingCount() { return TheWorker().Pending(); }
 void Http::Shutdown() { TheWorker().Stop(); }
 
+std::string Http::Resolve(const std::string& base, const std::string& address) {
+  const auto colon = address.find(':');
+  if (address.empty() || (colon != std::string::npos && address.find('/') > colon)) return address;
+  // The base split into its origin ("http://host:port", "file://", "file:") and its path.
+  std::string origin, path;
+  const auto schemeEnd = base.find(':');
+  if (schemeEnd == std::string::npos) return address;
+  if (base.compare(schemeEnd, 3, "://") == 0) {
+    const auto pathStart = base.find('/', schemeEnd + 3);
+    origin = base.substr(0, pathStart);
+    path = pathStart == std::string::npos ? "/" : base.substr(pathStart);
+  } else {
+    origin = base.substr(0, schemeEnd + 1);
+    path = base.substr(schemeEnd + 1);
+  }
+  path = path.substr(0, path.find_first_of("?#"));
+  std::string joined = address.front() == '/' ? address : path.substr(0, path.rfind('/') + 1) + address;
+  std::vector<std::string> parts;
+  std::size_t at = 0;
+  while (at <= joined.size()) {
+    auto slash = joined.find('/', at);
+    if (slash == std::string::npos) slash = joined.size();
+    std::string part = joined.substr(at, slash - at);
+    if (part == "..") {
+      if (!parts.empty() && !parts.back().empty()) parts.pop_back();
+    } else if (part != ".") {
+      parts.push_back(std::move(part));
+    }
+    at = slash + 1;
+  }
+  std::string out;
+  for (std::size_t i = 0; i < parts.size(); ++i) out += (i ? "/" : "") + parts[i];
+  if (joined.back() == '/' || joined.ends_with("/.") || joined.ends_with("/..")) out += "/";
+  return origin + out;
+}
+
 std::string Http::AssetPathOf(const std::string& fileUrl) {
   if (!StartsWith(fileUrl, "file:")) return {};
   std::string rest = fileUrl.substr(5);

@@ -81,6 +81,10 @@ class Http {
   /// Stops the worker, dropping transfers still running (their requests never finish).
   static void Shutdown();
 
+  /// `address` as named from within the document at `base`: an address with a scheme stands as it is;
+  /// "/path" replaces the base's path; any other text is relative to the base's folder ("." and
+  /// ".." resolved), so a tree of documents and pictures works from "file:" and from any web server.
+  static std::string Resolve(const std::string& base, const std::string& address);
   /// The file a "file:" address names under the assets root, or empty when it names anything else
   /// ("..", another host, an absolute path outside the assets). Relative paths are under the root.
   static std::string AssetPathOf(const std::string& fileUrl);

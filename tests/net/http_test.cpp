@@ -190,3 +190,26 @@ TEST_F(FileAddressTest, OnlyFilesUnderTheAssetsAreServed) {
 }
 
 }  // namespace
+
+TEST(HttpResolve, AddressesWithinADocumentAreRelativeToIt) {
+  struct Case {
+    const char* base;
+    const char* address;
+    const char* resolved;
+  };
+  const Case cases[] = {
+      {"http://h:8080/promotion/PromotionXmls/Racing.xml", "../pictures/a.png", "http://h:8080/promotion/pictures/a.png"},
+      {"http://h/config/ads2018/allcomman.xml", "../../promotion/pictures/a.png", "http://h/promotion/pictures/a.png"},
+      {"http://h/a/b.xml", "/c/d.png", "http://h/c/d.png"},
+      {"http://h/a/b.xml", "pics/./d.png", "http://h/a/pics/d.png"},
+      {"http://h/a/b.xml", "../../../../x.png", "http://h/x.png"},  // never above the server's root
+      {"http://h/a/b.xml?v=2", "c.png", "http://h/a/c.png"},
+      {"http://h", "c.png", "http://h/c.png"},
+      {"http://h/a/b.xml", "https://cdn/x.png", "https://cdn/x.png"},
+      {"file:///srv/assets/remote/promotion/PromotionXmls/Racing.xml", "../pictures/a.png",
+       "file:///srv/assets/remote/promotion/pictures/a.png"},
+      {"file:remote/config/ads2018/allcomman.xml", "../../promotion/p.png", "file:remote/promotion/p.png"},
+      {"http://h/a/b.xml", "", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Http::Resolve(c.base, c.address), c.resolved) << c.base << " + " << c.address;
+}
