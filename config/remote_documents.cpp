@@ -164,6 +164,7 @@ void ReadMainConfig(const XmlNode& gameData, MainConfig& config) {
   if (const XmlNode key = gameData.child("Ironsource")) {
     if (auto id = read.Text(key, "Ironsource", "ID", true)) {
       config.IronSourceID = std::string(*id);
+      config.readIronSourceID = true;
       platform::log::Info(kTag, "Ironsource element present");  // the key itself is never logged
     }
   }

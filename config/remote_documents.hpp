@@ -47,6 +47,7 @@ struct MainConfig {
   bool readAdInPages = false;
   bool readBannerAdInPages = false;
   bool readDebug = false;
+  bool readIronSourceID = false;
   bool readMoreGames = false;  ///< the more-games lists were replaced (possibly by empty ones)
   int errors = 0;              ///< items skipped
 };
