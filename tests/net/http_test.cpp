@@ -213,3 +213,48 @@ TEST(HttpResolve, AddressesWithinADocumentAreRelativeToIt) {
   };
   for (const Case& c : cases) EXPECT_EQ(Http::Resolve(c.base, c.address), c.resolved) << c.base << " + " << c.address;
 }
+
+namespace {
+
+/// A self-signed certificate for 127.0.0.1: what no trusted authority vouches for.
+struct SelfSigned {
+  SelfSigned() {
+    key = EVP_PKEY_Q_keygen(nullptr, nullptr, "EC", "P-256");
+    cert = X509_new();
+    ASN1_INTEGER_set(X509_get_serialNumber(cert), 1);
+    X509_gmtime_adj(X509_getm_notBefore(cert), 0);
+    X509_gmtime_adj(X509_getm_notAfter(cert), 3600);
+    X509_set_pubkey(cert, key);
+    X509_NAME* name = X509_get_subject_name(cert);
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0);
+    X509_set_issuer_name(cert, name);
+    X509_sign(cert, key, EVP_sha256());
+  }
+  ~SelfSigned() {
+    X509_free(cert);
+    EVP_PKEY_free(key);
+  }
+  EVP_PKEY* key = nullptr;
+  X509* cert = nullptr;
+};
+
+TEST_F(HttpTest, AServerWhoseCertificateIsNotTrustedIsRefused) {
+  SelfSigned identity;
+  httplib::SSLServer tls(identity.cert, identity.key);
+  tls.Get("/doc.xml", [](const httplib::Request&, httplib::Response& res) { res.set_content("<GameData/>", "application/xml"); });
+  tls.set_keep_alive_max_count(1);
+  const int port = tls.bind_to_any_port("127.0.0.1");
+  std::thread thread([&] { tls.listen_after_bind(); });
+  while (!tls.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+
+  auto request = Http::Get("https://127.0.0.1:" + std::to_string(port) + "/doc.xml");
+  const bool done = Await(*request);
+  tls.stop();
+  thread.join();
+  ASSERT_TRUE(done);
+  EXPECT_FALSE(request->succeeded());
+  EXPECT_TRUE(request->text().empty());
+  EXPECT_NE(request->error().find("certificate"), std::string::npos) << request->error();
+}
+
+}  // namespace
