@@ -130,7 +130,7 @@ def main():
     main_doc = f"""<?xml version="1.0" encoding="utf-8"?>
 <GameData>
   <PopUpLvls RateInLvls="3_6_9" ShareInLvls="4_8" GiftInLvls="5_10" GiftCoins="500"/>
-  <WatchToUnlockPop LCCount="2_7" LFCount="3_8"/>
+  <WatchToUnlockPop LCCount="3_7" LFCount="4_8"/>
   <Addelay Addelay="90"/>
   <AdIn pages="1_1_1_1_1_1_1_0" BannerAdPages="1_1_1_0_1_1_1_1_1_0" AdsOn="1" MenuAdOn="1"/>
   <Debug IsOn="1"/>
