@@ -3,7 +3,7 @@
 #include "config/remote_documents.hpp"
 #include "platform/core/log.hpp"
 #include "platform/device/device.hpp"
-#include "platform/device/settings.hpp"
+#include "config/config_settings.hpp"
 
 using namespace platform;
 
@@ -33,7 +33,7 @@ Sequence DataHandler::LoadDataSequence(std::string XMLLink) {
   // Each request completes before the next one starts.
   co_await WaitForFrames(1);
   {
-    auto request = Http::Get(Settings::Get().geoIpService);
+    auto request = Http::Get(config::settings::geoIpService.Get());
     co_await WaitForRequest(*request);
     if (!request->succeeded()) {
       Debug("GetLocation Fail");
@@ -43,7 +43,7 @@ Sequence DataHandler::LoadDataSequence(std::string XMLLink) {
     }
   }
   {
-    if (xmlUrl.empty()) xmlUrl = Settings::Get().perAppServer;
+    if (xmlUrl.empty()) xmlUrl = config::settings::perAppServer.Get();
     xmlData = Http::Get(xmlUrl + Device::packageIdentifier() + ".xml");
     co_await WaitForRequest(*xmlData);
     perAppDocument.reset();

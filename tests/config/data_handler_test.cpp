@@ -7,7 +7,8 @@
 #include "config/data_handler.hpp"
 #include "config/remote_documents.hpp"
 #include "platform/core/log.hpp"
-#include "platform/device/settings.hpp"
+#include "platform/device/device.hpp"
+#include "platform/device/settings_table.hpp"
 #include "platform/net/reachability.hpp"
 #include "platform/scene/engine.hpp"
 #include "tests/config/config_fixtures.hpp"
@@ -71,12 +72,13 @@ class DataHandlerLoad : public ::testing::Test {
  protected:
   void SetUp() override {
     Reachability::Set(NetworkReachability::Lan);
-    previous = Settings::Get();
-    Settings settings = previous;
-    settings.geoIpService = server.Url("/geo/json");
-    settings.perAppServer = server.Url("/perapp/");
-    settings.packageIdentifier = "com.example.racer";
-    Settings::Install(settings);
+    previous = SettingsTable::Current();
+    SettingsTable settings = previous;
+    std::string error;
+    ASSERT_TRUE(settings.Set("geoIpService", server.Url("/geo/json"), error)) << error;
+    ASSERT_TRUE(settings.Set("perAppServer", server.Url("/perapp/"), error)) << error;
+    SettingsTable::Install(settings);
+    Device::SetIdentity("com.example.racer", "Racer");
     server.server.set_logger([this](const httplib::Request& req, const httplib::Response&) {
       std::lock_guard lock(mutex);
       paths.push_back(req.path);
@@ -84,7 +86,10 @@ class DataHandlerLoad : public ::testing::Test {
     engine.NewEmptyScene();
     handler = Objects::Create("Reader")->AddComponent<DataHandler>();
   }
-  void TearDown() override { Settings::Install(previous); }
+  void TearDown() override {
+    SettingsTable::Install(previous);
+    Device::Reset();
+  }
 
   /// Runs frames until the load is finished (bounded so that a broken load cannot hang the test).
   bool RunLoad(const std::string& mainUrl) {
@@ -98,7 +103,7 @@ class DataHandlerLoad : public ::testing::Test {
   }
 
   net_test::LoopbackServer server;
-  Settings previous;
+  SettingsTable previous;
   Engine engine;
   DataHandler* handler = nullptr;
   std::mutex mutex;
