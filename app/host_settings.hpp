@@ -26,8 +26,6 @@ inline const Text promotionServer{"promotionServer", "file:remote/promotion/", "
 inline const Text network{"network", "lan", "reachability at launch: `lan`, `carrier` or `none` (start offline)", {.choices = {"lan", "carrier", "none"}}};
 inline const Setting<int> httpConnectTimeoutMs{"httpConnectTimeoutMs", 5000, "time-out of every HTTP request to connect, ms", {.minimum = 1, .maximum = 600000}};
 inline const Setting<int> httpTimeoutMs{"httpTimeoutMs", 15000, "time-out of every HTTP request as a whole, ms", {.minimum = 1, .maximum = 600000}};
-inline const Text adVideo{"adVideo", "watch", "simulated rewarded videos: `watch`, `close`, `unavailable`", {.choices = {"watch", "close", "unavailable"}}};
-inline const Text adInterstitial{"adInterstitial", "fill", "simulated interstitial and banner loads: `fill`, `nofill`", {.choices = {"fill", "nofill"}}};
 // clang-format on
 
 }  // namespace crashgame::app::settings
