@@ -1,14 +1,13 @@
 // The configuration reader on the start-up object: what the documents do to the ad layer, the
 // promotion picture, the other games' pictures, and what happens when the documents fail.
 #include <gtest/gtest.h>
+#include <stb_image_write.h>
 
-#include "tests/config/config_fixtures.hpp"
-#include "tests/config/start_up_fixture.hpp"
-#include "platform/ui/texture.hpp"
 #include "platform/core/time.hpp"
 #include "platform/net/http.hpp"
-
-#include <stb_image_write.h>
+#include "platform/ui/texture.hpp"
+#include "tests/config/start_up_fixture.hpp"
+#include "tests/net/loopback_server.hpp"
 
 using config_test::StartUp;
 
@@ -161,6 +160,39 @@ TEST_F(StartUp, OfflineAtLaunchNothingIsReadAndTheAdsWaitForTheNextLaunch) {
   EXPECT_FALSE(controller->started());
   EXPECT_NE(ads->AdDelay, 45);
   EXPECT_EQ(platform::SceneManager::ActiveSceneName(), "Menu");  // the game goes on after its 3 s
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StartUp, ASilentServerNeitherHoldsTheMenuBackNorTheAds) {
+  net_test::LoopbackServer server;
+  platform::SettingsTable settings = platform::SettingsTable::Current();
+  std::string error;
+  for (const char* key : {"configServer", "promotionServer", "perAppServer"})
+    ASSERT_TRUE(settings.Set(key, server.Url("/silent/"), error)) << error;
+  ASSERT_TRUE(settings.Set("geoIpService", server.Url("/silent/json"), error)) << error;
+  platform::SettingsTable::Install(settings);
+  platform::HttpOptions options;
+  options.totalTimeoutMs = 300;
+  platform::Http::SetOptions(options);
+
+  Launch();
+  // Game time runs on whatever the server does: the menu comes after the start-up's 3 s.
+  ASSERT_TRUE(RunUntil([&] { return platform::SceneManager::ActiveSceneName() == "Menu"; }, 400));
+  EXPECT_LT(platform::Time::time(), 3.2f);
+  EXPECT_FALSE(reader->IsConfigApplied);
+  // Each of the loader's requests ends at its time-out; then the ads start all the same.
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  while (!reader->IsConfigApplied && std::chrono::steady_clock::now() < give_up) {
+    Frames(1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  platform::Http::SetOptions(platform::HttpOptions{});
+  ASSERT_TRUE(reader->IsConfigApplied);
+  EXPECT_TRUE(controller->started());
+  EXPECT_FALSE(ads->MenuAdTexture);
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ namespace net_test {
 class LoopbackServer {
  public:
   LoopbackServer() {
-    server.Get("/silent", [this](const httplib::Request&, httplib::Response& res) {
+    server.Get("/silent(/.*)?", [this](const httplib::Request&, httplib::Response& res) {
       std::unique_lock lock(mutex_);
       released_.wait_for(lock, std::chrono::seconds(30), [this] { return release_; });
       res.set_content("late", "text/plain");
