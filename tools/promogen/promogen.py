@@ -133,7 +133,7 @@ def main():
   <WatchToUnlockPop LCCount="3_7" LFCount="4_8"/>
   <Addelay Addelay="90"/>
   <AdIn pages="1_1_1_1_1_1_1_0" BannerAdPages="1_1_1_0_1_1_1_1_1_0" AdsOn="1" MenuAdOn="1"/>
-  <Debug IsOn="1"/>
+  <Debug IsOn="0"/>
   <moregames IsMgOn="1"
     {games}
     {links}/>
