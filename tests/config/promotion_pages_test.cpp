@@ -113,7 +113,7 @@ TEST_F(PromotionPages, TheMoreGamesPanelGoesRoundTheList) {
     if (c.stored)
       platform::PlayerPrefs::SetInt("LastShownMGIndex", *c.stored);
     else
-      store.deleteKey("LastShownMGIndex");
+      store.DeleteKey("LastShownMGIndex");
     ads->MgImgLinkList.assign(c.arrived.size(), "pic");
     ads->MgLinkToList.assign(c.arrived.size(), "https://store/game");
     ads->MgImgList.clear();
