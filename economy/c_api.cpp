@@ -1,8 +1,10 @@
 #include "economy/c_api.hpp"
 
+#include <limits>
 #include <string>
 
 #include "economy/c_player_prefs_x.hpp"
+#include "platform/core/math.hpp"
 #include "platform/prefs/player_prefs.hpp"
 #include "platform/scene/scene.hpp"
 
@@ -19,12 +21,15 @@ std::string LevelKey(int n) { return "Theme" + std::to_string(n); }
 int C_API::GetCurrency() { return PlayerPrefs::GetInt(kCurrencyKey, kStartingCoins); }
 
 void C_API::ConsumeCurrency(int consume) {
-  PlayerPrefs::SetInt(kCurrencyKey, GetCurrency() - consume);
+  const int balance = GetCurrency();
+  PlayerPrefs::SetInt(kCurrencyKey, consume == std::numeric_limits<int>::min()
+                                        ? platform::mathf::SaturatingAdd(balance, std::numeric_limits<int>::max())
+                                        : platform::mathf::SaturatingAdd(balance, -consume));
   OnPlayerCoinsChanged.Raise(-consume);
 }
 
 void C_API::AddCurrency(int add) {
-  PlayerPrefs::SetInt(kCurrencyKey, GetCurrency() + add);
+  PlayerPrefs::SetInt(kCurrencyKey, platform::mathf::SaturatingAdd(GetCurrency(), add));
   OnPlayerCoinsChanged.Raise(add);
 }
 

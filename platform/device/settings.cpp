@@ -4,6 +4,9 @@
 #include <array>
 #include <variant>
 
+#include "platform/core/json_limits.hpp"
+
+
 namespace platform {
 namespace {
 
@@ -65,19 +68,19 @@ bool Store(Settings& s, const Key& key, const Json& value, std::string* error) {
     return false;
   };
   if (auto* m = std::get_if<std::string Settings::*>(&key.member)) {
-    if (!value.is_string()) return fail("expected a string, found " + value.dump());
+    if (!value.is_string()) return fail("expected a string, found " + ShownJson(value));
     std::string text = value.get<std::string>();
     if (!key.choices.empty() && std::find(key.choices.begin(), key.choices.end(), text) == key.choices.end())
       return fail("expected " + Join(key.choices) + ", found \"" + text + "\"");
     s.*(*m) = std::move(text);
   } else if (auto* m = std::get_if<int Settings::*>(&key.member)) {
-    if (!value.is_number_integer()) return fail("expected an integer, found " + value.dump());
+    if (!value.is_number_integer()) return fail("expected an integer, found " + ShownJson(value));
     auto v = value.get<long long>();
     if (v < key.minimum || v > 100000)
-      return fail("expected an integer from " + std::to_string(key.minimum) + " to 100000, found " + value.dump());
+      return fail("expected an integer from " + std::to_string(key.minimum) + " to 100000, found " + ShownJson(value));
     s.*(*m) = static_cast<int>(v);
   } else if (auto* m = std::get_if<bool Settings::*>(&key.member)) {
-    if (!value.is_boolean()) return fail("expected true or false, found " + value.dump());
+    if (!value.is_boolean()) return fail("expected true or false, found " + ShownJson(value));
     s.*(*m) = value.get<bool>();
   }
   return true;
@@ -127,6 +130,10 @@ bool Settings::ApplyOverride(std::string_view keyEqualsValue, std::string* error
   const Key* key = FindKey(name);
   if (!key) {
     if (error) *error = "--set " + name + ": unknown setting (the settings are " + KeyList() + ")";
+    return false;
+  }
+  if (JsonTooDeepAt(text)) {
+    if (error) *error = "--set " + name + ": the value is nested deeper than " + std::to_string(kMaxJsonDepth) + " levels";
     return false;
   }
   // Strings may be written bare (--set productName=My Game); anything else is JSON.
