@@ -116,8 +116,9 @@ std::string_view TakeTimeout(std::string_view text, double& timeout) {
   std::string_view after = Trim(text.substr(at + 7));
   if (after.empty() || after.find_first_of(" \t") != std::string_view::npos) return text;
   timeout = ParseNumber(std::string(after), "the time-out in seconds");
-  if (timeout < 0 || timeout > kMaxSeconds)
-    throw ScriptSyntaxError("the time-out must be from 0 to " + std::to_string(static_cast<int>(kMaxSeconds)) +
+  if (timeout < 0) throw ScriptSyntaxError("the time-out must not be negative");
+  if (timeout > kMaxSeconds)
+    throw ScriptSyntaxError("the time-out is at most " + std::to_string(static_cast<int>(kMaxSeconds)) +
                             " seconds (a day), found '" + std::string(after) + "'");
   return Trim(text.substr(0, at));
 }
@@ -212,13 +213,16 @@ Command ParseCommand(std::string_view text) {
   c.kind = *kind;
   using K = Command::Kind;
   switch (c.kind) {
-    case K::Wait:
-      c.number = ParseNumber(words.Need("the seconds"), "seconds");
-      if (c.number < 0 || c.number > kMaxSeconds)
-        throw ScriptSyntaxError("wait needs seconds from 0 to " + std::to_string(static_cast<int>(kMaxSeconds)) +
-                                " (a day)");
+    case K::Wait: {
+      std::string seconds = words.Need("the seconds");
+      c.number = ParseNumber(seconds, "seconds");
+      if (c.number < 0) throw ScriptSyntaxError("wait needs seconds >= 0");
+      if (c.number > kMaxSeconds)
+        throw ScriptSyntaxError("wait is at most " + std::to_string(static_cast<int>(kMaxSeconds)) +
+                                " seconds (a day), found '" + seconds + "'");
       words.End();
       break;
+    }
     case K::Frames: {
       std::string n = words.Need("the number of frames");
       c.number = ParseNumber(n, "a number of frames");

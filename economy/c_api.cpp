@@ -1,6 +1,5 @@
 #include "economy/c_api.hpp"
 
-#include <limits>
 #include <string>
 
 #include "economy/c_player_prefs_x.hpp"
@@ -21,10 +20,7 @@ std::string LevelKey(int n) { return "Theme" + std::to_string(n); }
 int C_API::GetCurrency() { return PlayerPrefs::GetInt(kCurrencyKey, kStartingCoins); }
 
 void C_API::ConsumeCurrency(int consume) {
-  const int balance = GetCurrency();
-  PlayerPrefs::SetInt(kCurrencyKey, consume == std::numeric_limits<int>::min()
-                                        ? platform::mathf::SaturatingAdd(balance, std::numeric_limits<int>::max())
-                                        : platform::mathf::SaturatingAdd(balance, -consume));
+  PlayerPrefs::SetInt(kCurrencyKey, platform::mathf::SaturatingSubtract(GetCurrency(), consume));
   OnPlayerCoinsChanged.Raise(-consume);
 }
 

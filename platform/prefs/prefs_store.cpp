@@ -135,6 +135,9 @@ class PrivateCopy {
     std::error_code ec;
     if (!fs::copy_file(path, copy, ec)) return;
     if (fs::exists(path + "-wal", ec) && !fs::copy_file(path + "-wal", copy + "-wal", ec)) return;
+    // The copies keep the original's mode; SQLite needs to write them to replay the journal.
+    for (const std::string& file : {copy, copy + "-wal"})
+      fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add, ec);
     path_ = copy;
   }
   ~PrivateCopy() {

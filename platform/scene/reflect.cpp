@@ -222,7 +222,7 @@ void LoadFloats(float* out, int n, const Json& j, LoadContext& c, const char* wh
   for (int i = 0; i < n; ++i) {
     if (!j[i].is_number()) c.Fail(std::string("expected ") + what + " of numbers");
     const double d = j[i].get<double>();
-    if (!(std::fabs(d) <= static_cast<double>(std::numeric_limits<float>::max())))
+    if (!FitsFloat<float>(d))
       c.Fail(std::string("expected ") + what + " of numbers within the float range");
     out[i] = static_cast<float>(d);
   }

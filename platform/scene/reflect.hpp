@@ -263,6 +263,13 @@ bool FitsInteger(const Json& j) {
     return v >= 0 && static_cast<std::uint64_t>(v) <= static_cast<std::uint64_t>(std::numeric_limits<T>::max());
 }
 
+/// Whether `d` becomes a T without overflowing to infinity. Infinities themselves pass: fields such
+/// as a joint's break force hold them, and copies carry them over.
+template <class T>
+bool FitsFloat(double d) {
+  return !std::isfinite(d) || std::fabs(d) <= static_cast<double>(std::numeric_limits<T>::max());
+}
+
 /// Checks a reference value where it is read: a reference text, null, or {"$external": n} (copies only).
 void CheckReference(const Json& j, LoadContext& c);
 }  // namespace detail
@@ -295,8 +302,7 @@ struct Codec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
   static void Load(T& v, const Json& j, LoadContext& c) {
     if (!j.is_number()) c.Fail("expected a number, found " + detail::TypeName(j));
     const double d = j.get<double>();
-    if (!(std::fabs(d) <= static_cast<double>(std::numeric_limits<T>::max())))
-      c.Fail("the number " + j.dump() + " is out of range for this field");
+    if (!detail::FitsFloat<T>(d)) c.Fail("the number " + j.dump() + " is out of range for this field");
     v = static_cast<T>(d);
   }
   static Json Save(const T& v, SaveContext&) { return v; }
@@ -496,7 +502,7 @@ std::decay_t<T> DecodeArgument(const OperationArgument& a) {
     return a.value->template get<D>();
   } else if constexpr (std::is_floating_point_v<D>) {
     if (!a.value || !a.value->is_number()) BadArgument("a number", a);
-    if (!(std::fabs(a.value->template get<double>()) <= static_cast<double>(std::numeric_limits<D>::max())))
+    if (!FitsFloat<D>(a.value->template get<double>()))
       BadArgument("a number within the range of its type", a);
     return static_cast<D>(a.value->template get<double>());
   } else if constexpr (std::is_same_v<D, std::string>) {
