@@ -16,7 +16,10 @@ Json ReadJsonFile(const std::string& fullPath, const std::string& displayName) {
   std::stringstream buf;
   buf << in.rdbuf();
   if (in.bad()) throw LoadError(displayName + ": cannot read file");
-  const std::string text = buf.str();
+  return ParseJsonText(buf.str(), displayName);
+}
+
+Json ParseJsonText(std::string_view text, const std::string& displayName) {
   if (auto at = JsonTooDeepAt(text))
     throw LoadError(displayName + ": nested deeper than " + std::to_string(kMaxJsonDepth) + " levels at byte " +
                     std::to_string(*at));

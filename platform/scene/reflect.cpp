@@ -386,25 +386,7 @@ std::shared_ptr<Asset> Resources::LoadAsset(const std::string& path) {
       return nullptr;
     }
     Json j = ReadJsonFile(full, display);
-    LoadContext ctx(display, nullptr);
-    if (!j.is_object() || !j.contains("class") || !j["class"].is_string()) ctx.Fail("a data asset needs a \"class\" text");
-    const TypeInfo* type = TypeRegistry::Find(j["class"].get<std::string>());
-    if (!type || !type->createAsset) {
-      auto sc = ctx.At("class");
-      ctx.Fail("unknown data asset class '" + j["class"].get<std::string>() + "'");
-    }
-    std::unique_ptr<Asset> a = type->createAsset();
-    a->type = type;
-    a->resourcePath = path;
-    for (auto f = j.begin(); f != j.end(); ++f) {
-      if (f.key() == "class") continue;
-      auto sc = ctx.At(f.key());
-      const FieldInfo* fi = type->FindField(f.key());
-      if (!fi) ctx.Fail("unknown field '" + f.key() + "' of class " + type->name);
-      fi->load(a.get(), f.value(), ctx);
-    }
-    ctx.RunFixups();
-    a->OnAfterLoad();
+    std::unique_ptr<Asset> a = BuildAsset(j, path);
     asset = std::shared_ptr<Asset>(std::move(a));
   } catch (const LoadError& e) {
     log::Always(log::Level::Error, "resources", e.what());
@@ -412,6 +394,30 @@ std::shared_ptr<Asset> Resources::LoadAsset(const std::string& path) {
   }
   s.assets[path] = asset;
   return asset;
+}
+
+std::unique_ptr<Asset> Resources::BuildAsset(const Json& j, const std::string& path) {
+  const std::string display = path + ".json";
+  LoadContext ctx(display, nullptr);
+  if (!j.is_object() || !j.contains("class") || !j["class"].is_string()) ctx.Fail("a data asset needs a \"class\" text");
+  const TypeInfo* type = TypeRegistry::Find(j["class"].get<std::string>());
+  if (!type || !type->createAsset) {
+    auto sc = ctx.At("class");
+    ctx.Fail("unknown data asset class '" + j["class"].get<std::string>() + "'");
+  }
+  std::unique_ptr<Asset> a = type->createAsset();
+  a->type = type;
+  a->resourcePath = path;
+  for (auto f = j.begin(); f != j.end(); ++f) {
+    if (f.key() == "class") continue;
+    auto sc = ctx.At(f.key());
+    const FieldInfo* fi = type->FindField(f.key());
+    if (!fi) ctx.Fail("unknown field '" + f.key() + "' of class " + type->name);
+    fi->load(a.get(), f.value(), ctx);
+  }
+  ctx.RunFixups();
+  a->OnAfterLoad();
+  return a;
 }
 
 std::string Resources::AssetError(const std::string& path) {
