@@ -231,8 +231,8 @@ struct PrefsStore::Disk {
       return nullptr;
     };
 
-    // Checks that only read: every page and index (a full check costs well under a millisecond at
-    // this size), then the shape of the settings table.
+    // Checks that only read: every page and index (a full check is cheap at a settings store's
+    // size: bench_prefs_store opens a game-sized store in about 0.3 ms), then the table's shape.
     std::string quickCheck;
     int rc = sqlite3_exec(disk->db, "PRAGMA integrity_check", firstColumn, &quickCheck, nullptr);
     if (rc != SQLITE_OK) return failed(Classify(rc), disk->error());
