@@ -50,6 +50,7 @@ for line in "${targets[@]}"; do
   mkdir -p "$corpus" "$kept"
   # libFuzzer mutates folders only: the seeds (files or folders) are copied in, flattened.
   for seed in $seeds; do
+    [ -e "$seed" ] || { echo "fuzz: $name: no seeds at $seed" >&2; continue; }
     find "$seed" -type f -size -1024k -print0 2>/dev/null | while IFS= read -r -d '' file; do
       cp -n "$file" "$corpus/seed-$(echo "$file" | tr '/' '_')" 2>/dev/null || true
     done
