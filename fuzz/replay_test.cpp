@@ -24,6 +24,14 @@ std::vector<fs::path> InputsUnder(const std::string& place) {
   return found;
 }
 
+}  // namespace
+
+namespace fuzzing {
+void PrintTo(const ReplayTarget& target, std::ostream* out) { *out << target.name; }
+}  // namespace fuzzing
+
+namespace {
+
 class Replay : public ::testing::TestWithParam<fuzzing::ReplayTarget> {};
 
 TEST_P(Replay, SeedsAndKeptInputsRunClean) {

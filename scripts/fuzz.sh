@@ -61,7 +61,7 @@ for line in "${targets[@]}"; do
   status=0
   "$dir/fuzz/fuzz_$name" "$corpus" "${dict[@]}" -max_total_time="$seconds" -max_len=65536 -timeout=20 \
     -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$kept/" >"$log" 2>&1 || status=$?
-  runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' | tail -1)
+  runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' | tail -1 || true)
   runs=${runs:-0}
   if [ "$status" -eq 0 ]; then
     summary+=("fuzz: $name: $runs runs in ${seconds}s, no fault")
