@@ -164,7 +164,7 @@ class BenchScene {
       float k = static_cast<float>(i);
       float life = std::fmod(t * 0.7f + k * 0.013f, 1.0f);
       particles_[i] = {{std::sin(k) * 3.0f, 0.5f + life * 4.0f, 12.0f + std::cos(k * 1.3f) * 3.0f},
-                       0.4f + life, {0.5f, 0.5f, 0.5f, 0.6f * (1.0f - life)}, k * 10.0f};
+                       0.4f + life, {0.5f, 0.5f, 0.5f, 0.6f * (1.0f - life)}, k * 10.0f, {}};
     }
     r_.DrawParticles({particles_.data(), 300}, {render::BlendMode::Alpha, {}});
     r_.DrawParticles({particles_.data() + 300, 200}, {render::BlendMode::Additive, {}});
@@ -290,7 +290,7 @@ class Fountain : public platform::Renderer {
     for (std::size_t i = 0; i < quads_.size(); ++i) {
       float k = static_cast<float>(i), life = std::fmod(time * 0.7f + k * 0.013f, 1.0f);
       quads_[i] = {transform().position() + Vector3(std::sin(k) * 3.0f, life * 4.0f, std::cos(k * 1.3f) * 3.0f),
-                   0.4f + life, {0.5f, 0.5f, 0.5f, 0.6f * (1.0f - life)}, k * 10.0f};
+                   0.4f + life, {0.5f, 0.5f, 0.5f, 0.6f * (1.0f - life)}, k * 10.0f, {}};
     }
     system.DrawParticles(quads_, {blend, {}});
   }

@@ -4,6 +4,7 @@
 
 #include "platform/core/log.hpp"
 #include "platform/mesh/mesh.hpp"
+#include "platform/render/atmosphere.hpp"
 #include "platform/render/camera.hpp"
 #include "platform/render/canvas_painter.hpp"
 #include "platform/render/light.hpp"
@@ -58,6 +59,11 @@ render::Material ToDevice(const Material& m, render::TextureHandle texture) {
                                               : render::CullMode::Back;
   out.textureScale = m.mainTextureScale;
   out.textureOffset = m.mainTextureOffset;
+  out.mapping = static_cast<render::Material::Mapping>(static_cast<int>(m.mapping));
+  out.specular = m.specular;
+  out.shininess = m.shininess;
+  out.castShadows = m.castShadows;
+  out.receiveShadows = m.receiveShadows;
   return out;
 }
 }  // namespace
@@ -81,6 +87,15 @@ void RenderSystem::Add(Camera& camera) { AddOnce(cameras_, camera); }
 void RenderSystem::Remove(const Camera& camera) { RemoveAndPrune(cameras_, &camera); }
 void RenderSystem::Add(Light& light) { AddOnce(lights_, light); }
 void RenderSystem::Remove(const Light& light) { RemoveAndPrune(lights_, &light); }
+void RenderSystem::Add(Atmosphere& atmosphere) { AddOnce(atmospheres_, atmosphere); }
+void RenderSystem::Remove(const Atmosphere& atmosphere) { RemoveAndPrune(atmospheres_, &atmosphere); }
+
+Atmosphere* RenderSystem::atmosphere() const {
+  for (auto it = atmospheres_.rbegin(); it != atmospheres_.rend(); ++it)
+    if (*it && (*it)->isActiveAndEnabled()) return it->get();
+  return nullptr;
+}
+
 void RenderSystem::Add(Renderer& renderer) { AddOnce(renderers_, renderer); }
 void RenderSystem::Remove(const Renderer& renderer) { RemoveAndPrune(renderers_, &renderer); }
 
@@ -128,6 +143,7 @@ void RenderSystem::Render() {
   const Scene* scene = Engine::Exists() ? Engine::Get().activeScene() : nullptr;
   lighting.ambient = scene ? scene->ambientLight : Color::black();
   lighting.fog = fog;
+  if (const Atmosphere* atmosphere = this->atmosphere()) atmosphere->Apply(lighting);
 
   device_->BeginFrame(width_, height_);
   const std::vector<Camera*> order = cameras();

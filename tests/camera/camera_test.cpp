@@ -13,6 +13,7 @@
 
 #include "platform/anim/animator.hpp"
 #include "platform/render/camera.hpp"
+#include "platform/render/render_system.hpp"
 #include "platform/scene/scene.hpp"
 #include "session/game_manager.hpp"
 #include "vehicle/c_camera.hpp"
@@ -344,6 +345,60 @@ TEST_F(CameraRigTest, SceneFileSetsEveryFieldByName) {
   EXPECT_FLOAT_EQ(rig->positionspeed, 0.05f);
   EXPECT_FLOAT_EQ(rig->rotationspeed, 5);
   EXPECT_FLOAT_EQ(rig->targetFOV, 40);
+}
+
+TEST_F(CameraRigTest, FramingKeepsTheBodyLargeInFlightAndTheWreckBesideTheFinishPage) {
+  // The share of the screen's width a 2 m wide body covers, and where its centre lands (0..1 across).
+  auto onScreen = [](const C_Camera& rig, const C_CarController& car) {
+    const Camera& view = *rig.cam;
+    const Vector3 right = rig.transform().rotation() * Vector3::right();
+    const Vector3 centre = view.WorldToScreenPoint(car.transform().position());
+    const Vector3 a = view.WorldToScreenPoint(car.transform().position() - right);
+    const Vector3 b = view.WorldToScreenPoint(car.transform().position() + right);
+    const float width = static_cast<float>(Engine::Get().System<RenderSystem>().screenWidth());
+    return std::pair<float, float>(std::fabs(b.x - a.x) / width, centre.x / width);
+  };
+  struct Case {
+    const char* name;
+    float framedShare, orbitScreenX;
+    bool launched, orbiting;
+    float minShare, maxShare, minX, maxX;
+  };
+  const Case cases[] = {
+      {"framing off: the run-up view as it is", 0, 0, true, false, 0.0f, 0.12f, 0.45f, 0.55f},
+      {"framing on, before the launch: unchanged", 0.15f, 0.5f, false, false, 0.0f, 0.12f, 0.45f, 0.55f},
+      {"framing on, in flight", 0.15f, 0.5f, true, false, 0.14f, 0.2f, 0.45f, 0.55f},
+      {"framing on, circling the wreck", 0.15f, 0.5f, true, true, 0.14f, 0.2f, 0.7f, 0.8f},
+  };
+  for (const Case& c : cases) {
+    TearDown();
+    SetUp();
+    C_CarController* car = MakeCar({0, 0.5f, 150});
+    car->Islaunched = c.launched;
+    car->speed = 90;
+    C_Camera* rig = MakeRig();
+    rig->framedShare = c.framedShare;
+    rig->orbitScreenX = c.orbitScreenX;
+    StartRun(*rig, car);
+    rig->distance = 15;
+    Seconds(4);
+    if (c.orbiting) {
+      rig->height = 5;
+      rig->distance = 30;
+      rig->rotation.x = 35;
+      Seconds(2);
+      C_GameManager::OnGameFinished.Raise();
+      Seconds(12);
+    }
+    auto [share, x] = onScreen(*rig, *car);
+    EXPECT_GE(share, c.minShare) << c.name;
+    EXPECT_LE(share, c.maxShare) << c.name;
+    EXPECT_GE(x, c.minX) << c.name;
+    EXPECT_LE(x, c.maxX) << c.name;
+    if (c.framedShare > 0 && c.launched && !c.orbiting) {
+      EXPECT_LE(FieldOfView(*rig), rig->framedMaxFov + 0.01f) << c.name;
+    }
+  }
 }
 
 }  // namespace
