@@ -238,7 +238,8 @@ void RunFrames(benchmark::State& state, bool dentEveryFrame) {
   settings.height = kHeight;
   settings.vsync = false;
   settings.resizable = false;
-  auto window = render::Window::Create(settings);
+  std::string error;
+  auto window = render::Window::Create(settings, error);
   if (!window) {
     state.SkipWithError("no display: run under xvfb-run");
     return;
@@ -308,7 +309,8 @@ void BM_RenderSceneFrame(benchmark::State& state) {
   settings.height = kHeight;
   settings.vsync = false;
   settings.resizable = false;
-  auto window = render::Window::Create(settings);
+  std::string error;
+  auto window = render::Window::Create(settings, error);
   auto device = window ? render::RenderDevice::Create() : nullptr;
   if (!device) {
     state.SkipWithError("no display: run under xvfb-run");

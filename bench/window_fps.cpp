@@ -160,7 +160,7 @@ void PlayAndMeasure(benchmark::State& state, const std::string& scene, const std
   ws.height = kHeight;
   ws.vsync = false;
   ws.resizable = false;
-  auto window = platform::render::Window::Create(ws, &error);
+  auto window = platform::render::Window::Create(ws, error);
   auto device = window ? platform::render::RenderDevice::Create() : nullptr;
   if (!device) {
     state.SkipWithError(("no window or GL context: " + error).c_str());

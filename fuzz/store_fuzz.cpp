@@ -46,7 +46,7 @@ bool Same(const platform::PrefValue& a, const platform::PrefValue& b) {
 }
 
 void Check(const platform::PrefsStore& store, const std::map<std::string, platform::PrefValue>& model) {
-  const auto entries = store.entries();
+  const auto entries = store.Entries();
   if (entries.size() != model.size()) __builtin_trap();
   auto it = model.begin();
   for (const auto& entry : entries) {
@@ -66,48 +66,48 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Input in(data, size);
   std::map<std::string, platform::PrefValue> model;
   auto store = std::make_unique<platform::PrefsStore>();
-  if (!store->open(path)) __builtin_trap();
+  if (!store->Open(path)) __builtin_trap();
   for (int step = 0; step < 64 && !in.empty(); ++step) {
     const std::uint8_t op = in.Byte() % 6;
     std::string key = in.Text();
     switch (op) {
       case 0: {
         const auto v = static_cast<std::int32_t>(in.Word());
-        store->setInt(key, v);
+        store->SetInt(key, v);
         model.insert_or_assign(key, v);
         break;
       }
       case 1: {
         const float v = std::bit_cast<float>(in.Word());
-        store->setFloat(key, v);
+        store->SetFloat(key, v);
         if (!std::isnan(v)) model.insert_or_assign(key, v);  // NaN is refused, the key keeps its value
         break;
       }
       case 2: {
         std::string v = in.Text();
-        store->setString(key, v);
+        store->SetString(key, v);
         model.insert_or_assign(key, v);
         break;
       }
       case 3:
-        store->deleteKey(key);
+        store->DeleteKey(key);
         model.erase(key);
         break;
       case 4:
         if (in.Byte() % 8 == 0) {
-          store->deleteAll();
+          store->DeleteAll();
           model.clear();
         }
         break;
       case 5:
         store = std::make_unique<platform::PrefsStore>();
-        if (!store->open(path)) __builtin_trap();
+        if (!store->Open(path)) __builtin_trap();
         break;
     }
     Check(*store, model);
   }
   store = std::make_unique<platform::PrefsStore>();
-  if (!store->open(path)) __builtin_trap();
+  if (!store->Open(path)) __builtin_trap();
   Check(*store, model);
   return 0;
 }

@@ -22,13 +22,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<platform::PrefEntry> seen;
   {
     platform::PrefsStore store;
-    if (!store.open(path)) __builtin_trap();  // damaged or not, the game gets a store it can save to
-    seen = store.entries();
-    store.setInt("Currency", 1234);
+    if (!store.Open(path)) __builtin_trap();  // damaged or not, the game gets a store it can save to
+    seen = store.Entries();
+    store.SetInt("Currency", 1234);
   }
   platform::PrefsStore reopened;
-  if (!reopened.open(path) || reopened.getInt("Currency") != 1234) __builtin_trap();
-  if (reopened.entries().size() != seen.size() + (std::any_of(seen.begin(), seen.end(), [](const auto& e) {
+  if (!reopened.Open(path) || reopened.GetInt("Currency") != 1234) __builtin_trap();
+  if (reopened.Entries().size() != seen.size() + (std::any_of(seen.begin(), seen.end(), [](const auto& e) {
                                                    return e.key == "Currency";
                                                  })
                                                       ? 0

@@ -10,22 +10,12 @@
 #include "platform/render/light.hpp"
 #include "platform/render/material.hpp"
 #include "platform/render/renderer.hpp"
+#include "platform/scene/handle_list.hpp"
 #include "platform/ui/texture.hpp"
 
 namespace platform {
 namespace {
 constexpr std::uint64_t kSweepEveryFrames = 60;
-
-template <class T>
-void AddOnce(std::vector<Handle<T>>& list, T& item) {
-  if (std::find(list.begin(), list.end(), &item) == list.end()) list.emplace_back(&item);
-}
-
-template <class T>
-void RemoveAndPrune(std::vector<Handle<T>>& list, const T* item) {
-  list.erase(std::remove_if(list.begin(), list.end(), [item](const Handle<T>& h) { return !h || h.get() == item; }),
-             list.end());
-}
 
 // An attribute whose length differs from the vertex count counts as absent.
 template <class T>

@@ -106,11 +106,11 @@ TEST(Saves, AGameKilledWhileChangingCoinsEveryFrameLeavesABalanceItWrote) {
       if (level >= platform::log::Level::Warning) errors.emplace_back(message);
     });
     platform::PrefsStore store;
-    const bool opened = store.open(data + "/prefs.sqlite");
+    const bool opened = store.Open(data + "/prefs.sqlite");
     platform::log::SetSink(nullptr);
     ASSERT_TRUE(opened) << "kill " << kill;
     EXPECT_TRUE(errors.empty()) << "kill " << kill << ": " << errors.front();
-    balance = store.getInt("Currency", -1);
+    balance = store.GetInt("Currency", -1);
     // Every balance from the first of this run to the last it could have reached was written by it.
     EXPECT_GE(balance, lastSeen) << "kill " << kill << ": a balance the game had printed was lost";
     EXPECT_LE(balance, lastSeen - reads + kFrames) << "kill " << kill;

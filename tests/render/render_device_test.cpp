@@ -9,13 +9,14 @@
 #include <thread>
 
 #include "gl_context.hpp"
-#include "log_capture.hpp"
+#include "tests/support/log_capture.hpp"
 #include "platform/render/render_device.hpp"
 #include "platform/render/window.hpp"
 
 using namespace platform;
 using namespace platform::render;
 using namespace render_test;
+using testsupport::LogCapture;
 
 namespace {
 
@@ -86,7 +87,7 @@ TEST(WindowCreationTest, WithoutADisplayCreationFailsWithOneLine) {
   unsetenv("WAYLAND_DISPLAY");
   LogCapture capture;
   std::string error;
-  auto window = Window::Create({}, &error);
+  auto window = Window::Create({}, error);
   if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
   if (!waylandSaved.empty()) setenv("WAYLAND_DISPLAY", waylandSaved.c_str(), 1);
   EXPECT_EQ(window, nullptr);

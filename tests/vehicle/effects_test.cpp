@@ -6,7 +6,7 @@
 #include <map>
 #include <set>
 
-#include "../vehicle/vehicle_test_support.hpp"
+#include "tests/vehicle/vehicle_test_support.hpp"
 
 namespace effects_test {
 namespace {
