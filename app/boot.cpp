@@ -30,7 +30,8 @@ std::vector<std::string> ReadBuildList(const std::string& path) {
 bool Boot(platform::Engine& engine, const BootConfig& config, platform::PrefsStore& store, std::ostream& err) {
   platform::Resources::SetRoot(config.assetsRoot);
   std::string layers = platform::Resources::FullPath("layers.json");
-  if (fs::exists(layers) && !platform::Layers::Load(layers)) return false;
+  std::error_code ec;  // a name the file system cannot hold is no file (the non-throwing tests)
+  if (fs::exists(layers, ec) && !platform::Layers::Load(layers)) return false;
 
   std::vector<std::string> buildList;
   try {
@@ -46,7 +47,7 @@ bool Boot(platform::Engine& engine, const BootConfig& config, platform::PrefsSto
   platform::Random::InitState(config.seed);
 
   for (const std::string& name : buildList) {
-    if (!fs::exists(platform::Resources::FullPath("scenes/" + name + ".json"))) continue;
+    if (!fs::exists(platform::Resources::FullPath("scenes/" + name + ".json"), ec)) continue;
     return engine.LoadSceneNow(name);
   }
   err << platform::Resources::FullPath("build.json") << ": no scene of the build list exists under "

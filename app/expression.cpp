@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "platform/core/clock.hpp"
+#include "platform/core/json_limits.hpp"
 #include "platform/device/automation.hpp"
 #include "platform/device/settings_table.hpp"
 #include "platform/prefs/player_prefs.hpp"
@@ -331,7 +332,7 @@ bool IsVisible(const Expr& target) {
 bool Compare(const Json& left, CompareOp op, const Json& right) {
   auto cannot = [&] {
     return EvalError(
-        false, "cannot compare " + left.dump() + " with " + right.dump() + " using " + std::string(CompareOpText(op)));
+        false, "cannot compare " + platform::ShownJson(left) + " with " + platform::ShownJson(right) + " using " + std::string(CompareOpText(op)));
   };
   switch (op) {
     case CompareOp::Equal:

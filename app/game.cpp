@@ -9,6 +9,7 @@
 #include "app/boot.hpp"
 #include "app/host.hpp"
 #include "app/host_settings.hpp"
+#include "app/instance_lock.hpp"
 #include "app/options.hpp"
 #include "app/paths.hpp"
 #include "app/runner.hpp"
@@ -85,6 +86,11 @@ std::optional<int> LoadScript(const LaunchOptions& o, const std::string& assets,
   if (*o.script == "-") {
     ok = ParseScript("stdin", in, script, error);
   } else {
+    std::error_code ec;
+    if (fs::is_directory(*o.script, ec)) {
+      err << "crashgame: --script " << *o.script << ": a folder, not a script file" << std::endl;
+      return kExitScriptError;
+    }
     std::ifstream file(*o.script);
     if (!file) {
       err << "crashgame: --script " << *o.script << ": cannot read the file" << std::endl;
@@ -161,6 +167,12 @@ int Main(int argc, const char* const* argv, std::istream& in, std::ostream& out,
       << "data: " << paths.dataDir << "\n"
       << "logs: " << paths.logFile() << "\n"
       << "assets: " << assets << std::endl;
+  InstanceLock instanceLock;
+  if (!instanceLock.Acquire(paths.dataDir)) {
+    err << "crashgame: another crashgame is playing with the saves in " << paths.dataDir
+        << "; close it first (or give this one another --data-dir)" << std::endl;
+    return kExitGameFailed;
+  }
   platform::log::OpenFile(paths.logFile());
 
   Script script;

@@ -21,6 +21,10 @@ HeadlessHost::HeadlessHost(platform::Engine& engine, float frameSeconds, CanvasS
 
 std::string Host::TakeFailure() {
   if (!watched_) return {};
+  if (!watched_->failure().empty() && !failureSeen_) {
+    failureSeen_ = true;
+    return watched_->failure();
+  }
   const std::string& loadError = watched_->lastLoadError();
   if (loadError == seenLoadError_) return {};
   seenLoadError_ = loadError;

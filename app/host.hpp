@@ -48,6 +48,7 @@ class Host {
 
  private:
   std::string seenLoadError_;
+  bool failureSeen_ = false;
 };
 
 /// Tells the UI canvases and the renderer the size of the drawing surface.

@@ -1,6 +1,7 @@
 #include "app/options.hpp"
 
 #include <CLI/CLI.hpp>
+#include <cmath>
 #include <ostream>
 
 namespace crashgame::app {
@@ -56,6 +57,11 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, LaunchOpt
   if (version) {
     out << "crashgame " << CRASHGAME_VERSION << "\n";
     return 0;
+  }
+  // The range check lets NaN through (every comparison with it is false).
+  if (!std::isfinite(options.dt)) {
+    err << "crashgame: --dt: expected seconds from 0.0001 to 1, found " << options.dt << " (see crashgame --help)\n";
+    return 2;
   }
   if (!script.empty()) options.script = script;
   if (windowed) options.fullscreen = false;

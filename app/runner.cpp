@@ -1,5 +1,11 @@
 #include "app/runner.hpp"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -8,6 +14,7 @@
 #include "app/pointer.hpp"
 #include "platform/core/clock.hpp"
 #include "platform/core/input.hpp"
+#include "platform/core/json_limits.hpp"
 #include "platform/device/automation.hpp"
 #include "platform/net/reachability.hpp"
 #include "platform/prefs/player_prefs.hpp"
@@ -42,26 +49,49 @@ void CheckArity(const platform::OperationInfo& op, const std::string& name, cons
   if (op.arity == 0 && argument) throw EvalError(false, name + " takes no argument");
 }
 
-/// Writes `text` so that a reader never sees half a file.
+/// Writes `text` so that a reader never sees half a file. Only a regular file or a new name in a
+/// folder that exists is written: a device, FIFO, symlink or folder at `path` is left alone.
 bool WriteWhole(const std::string& path, const std::string& text, std::string& why) {
   namespace fs = std::filesystem;
-  std::error_code ec;
-  fs::path target(path);
-  if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
-  std::string temporary = path + ".part";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.flush();
-    if (!out) {
-      why = "cannot write " + path;
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) == 0) {
+    if (!S_ISREG(st.st_mode)) {
+      why = "cannot write " + path + ": not a regular file (only a file or a new name is replaced)";
       return false;
     }
+  } else if (errno != ENOENT) {
+    why = "cannot write " + path + ": " + std::strerror(errno);
+    return false;
   }
-  fs::rename(temporary, target, ec);
-  if (ec) {
-    why = "cannot write " + path + ": " + ec.message();
-    fs::remove(temporary, ec);
+  fs::path target(path);
+  fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  std::error_code ec;
+  if (!fs::is_directory(folder, ec)) {
+    why = "cannot write " + path + ": the folder " + folder.string() + " does not exist";
+    return false;
+  }
+  std::string temporary = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+  int fd = ::mkstemp(temporary.data());
+  if (fd < 0) {
+    why = "cannot write " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  ::fchmod(fd, 0644);  // what a new file would get, not mkstemp's private mode
+  bool written = true;
+  for (std::size_t done = 0; written && done < text.size();) {
+    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    written = n > 0;
+    if (written) done += static_cast<std::size_t>(n);
+  }
+  int writeErrno = errno;
+  if (::close(fd) != 0 && written) {
+    written = false;
+    writeErrno = errno;
+  }
+  if (!written || ::rename(temporary.c_str(), path.c_str()) != 0) {
+    why = "cannot write " + path + ": " + std::strerror(written ? errno : writeErrno);
+    ::unlink(temporary.c_str());
     return false;
   }
   return true;
@@ -145,7 +175,7 @@ bool ScriptRunner::Holds(const Condition& cond, std::string& lastSeen) {
         lastSeen = e.what();
         return false;
       }
-      lastSeen = cond.compare.left.text + " = " + left.dump();
+      lastSeen = cond.compare.left.text + " = " + platform::ShownJson(left);
       if (left.is_null() && cond.compare.op != CompareOp::Equal && cond.compare.op != CompareOp::NotEqual) return false;
       return Compare(left, cond.compare.op, cond.compare.right);
     }
@@ -169,7 +199,7 @@ bool ScriptRunner::Execute(const Command& c) {
       std::string lastSeen;
       while (!Holds(c.condition, lastSeen)) {
         if (elapsed + kTimeSlack >= c.number) {
-          std::string message = "until " + Arguments(c) + ": timed out after " + Json(c.number).dump() + " s";
+          std::string message = "until " + Arguments(c) + ": timed out after " + platform::ShownJson(Json(c.number)) + " s";
           if (!lastSeen.empty()) message += " (" + lastSeen + ")";
           throw Failure{kExitScriptError, message};
         }
@@ -205,7 +235,7 @@ bool ScriptRunner::Execute(const Command& c) {
       break;
     case K::Print: {
       Json value = EvaluateJson(c.expr);
-      out_ << (c.word.empty() ? c.expr.text : c.word) << " = " << value.dump() << std::endl;
+      out_ << (c.word.empty() ? c.expr.text : c.word) << " = " << platform::ShownJson(value) << std::endl;
       break;
     }
     case K::Expect: {
@@ -213,8 +243,8 @@ bool ScriptRunner::Execute(const Command& c) {
       if (!Compare(left, c.comparison.op, c.comparison.right)) {
         throw Failure{kExitExpectFailed, "expect failed: " + c.comparison.left.text + " " +
                                              std::string(CompareOpText(c.comparison.op)) + " " +
-                                             c.comparison.right.dump() + " (left: " + left.dump() +
-                                             ", right: " + c.comparison.right.dump() + ")"};
+                                             platform::ShownJson(c.comparison.right) + " (left: " + platform::ShownJson(left) +
+                                             ", right: " + platform::ShownJson(c.comparison.right) + ")"};
       }
       break;
     }
@@ -323,14 +353,14 @@ void ScriptRunner::Set(const Command& c) {
       if (v.is_number_unsigned() ? v.get<std::uint64_t>() > std::numeric_limits<std::int32_t>::max()
                                  : (v.get<std::int64_t>() < std::numeric_limits<std::int32_t>::min() ||
                                     v.get<std::int64_t>() > std::numeric_limits<std::int32_t>::max()))
-        throw EvalError(false, "set " + c.expr.text + ": " + v.dump() + " does not fit a saved int (32 bits)");
+        throw EvalError(false, "set " + c.expr.text + ": " + platform::ShownJson(v) + " does not fit a saved int (32 bits)");
       platform::PlayerPrefs::SetInt(key, static_cast<std::int32_t>(v.get<std::int64_t>()));
     } else if (v.is_number_float()) {
       platform::PlayerPrefs::SetFloat(key, v.get<float>());
     } else if (v.is_string()) {
       platform::PlayerPrefs::SetString(key, v.get<std::string>());
     } else {
-      throw EvalError(false, "set " + c.expr.text + ": expected an integer, a number or a text, found " + v.dump());
+      throw EvalError(false, "set " + c.expr.text + ": expected an integer, a number or a text, found " + platform::ShownJson(v));
     }
     return;
   }
@@ -353,7 +383,7 @@ void ScriptRunner::Set(const Command& c) {
 }
 
 void ScriptRunner::Dump(const Command& c) {
-  std::string text = DumpState().dump();
+  std::string text = platform::ShownJson(DumpState());
   if (c.word.empty()) {
     out_ << text << std::endl;
     return;

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/core/json_limits.hpp"
+
 namespace crashgame::app {
 namespace {
 
@@ -72,6 +74,12 @@ class Words {
   std::size_t pos_ = 0;
 };
 
+/// Bounds that keep a script finite and its numbers meaningful: a day of game time, a day of
+/// frames at 60 per second, a century of clock shift.
+constexpr double kMaxSeconds = 86400;
+constexpr double kMaxFrames = kMaxSeconds * 60;
+constexpr double kMaxClockHours = 100 * 8766;
+
 double ParseNumber(const std::string& word, const char* what) {
   char* end = nullptr;
   double v = std::strtod(word.c_str(), &end);
@@ -82,6 +90,8 @@ double ParseNumber(const std::string& word, const char* what) {
 
 Json ParseJsonValue(std::string_view text) {
   if (text.empty()) throw ScriptSyntaxError("missing the JSON value");
+  if (platform::JsonTooDeepAt(text))
+    throw ScriptSyntaxError("the JSON value is nested deeper than " + std::to_string(platform::kMaxJsonDepth) + " levels");
   Json v = Json::parse(text, nullptr, false);
   if (v.is_discarded())
     throw ScriptSyntaxError("'" + std::string(text) + "' is not a JSON value (texts need double quotes)");
@@ -107,6 +117,9 @@ std::string_view TakeTimeout(std::string_view text, double& timeout) {
   if (after.empty() || after.find_first_of(" \t") != std::string_view::npos) return text;
   timeout = ParseNumber(std::string(after), "the time-out in seconds");
   if (timeout < 0) throw ScriptSyntaxError("the time-out must not be negative");
+  if (timeout > kMaxSeconds)
+    throw ScriptSyntaxError("the time-out is at most " + std::to_string(static_cast<int>(kMaxSeconds)) +
+                            " seconds (a day), found '" + std::string(after) + "'");
   return Trim(text.substr(0, at));
 }
 
@@ -200,16 +213,24 @@ Command ParseCommand(std::string_view text) {
   c.kind = *kind;
   using K = Command::Kind;
   switch (c.kind) {
-    case K::Wait:
-      c.number = ParseNumber(words.Need("the seconds"), "seconds");
+    case K::Wait: {
+      std::string seconds = words.Need("the seconds");
+      c.number = ParseNumber(seconds, "seconds");
       if (c.number < 0) throw ScriptSyntaxError("wait needs seconds >= 0");
+      if (c.number > kMaxSeconds)
+        throw ScriptSyntaxError("wait is at most " + std::to_string(static_cast<int>(kMaxSeconds)) +
+                                " seconds (a day), found '" + seconds + "'");
       words.End();
       break;
+    }
     case K::Frames: {
       std::string n = words.Need("the number of frames");
       c.number = ParseNumber(n, "a number of frames");
       if (c.number < 0 || c.number != std::floor(c.number))
         throw ScriptSyntaxError("expected a whole number of frames, found '" + n + "'");
+      if (c.number > kMaxFrames)
+        throw ScriptSyntaxError("at most " + std::to_string(static_cast<long>(kMaxFrames)) +
+                                " frames (a day at 60 per second), found '" + n + "'");
       words.End();
       break;
     }
@@ -282,6 +303,9 @@ Command ParseCommand(std::string_view text) {
     case K::Clock: {
       std::string hours = words.Need("the hours (+H or -H)");
       c.number = ParseNumber(hours, "hours (+H or -H)");
+      if (std::fabs(c.number) > kMaxClockHours)
+        throw ScriptSyntaxError("the clock moves at most " + std::to_string(static_cast<long>(kMaxClockHours)) +
+                                " hours (a century) either way, found '" + hours + "'");
       words.End();
       break;
     }
@@ -443,6 +467,10 @@ bool ParseScript(const std::string& name, std::istream& in, Script& script, std:
       error = name + ":" + std::to_string(number) + ": " + e.what();
       return false;
     }
+  }
+  if (in.bad()) {
+    error = name + ":" + std::to_string(number + 1) + ": cannot read the script";
+    return false;
   }
   return true;
 }

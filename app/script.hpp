@@ -116,8 +116,8 @@ struct Script {
   std::vector<Command> commands;
 };
 
-/// Reads every line of `in`. On a malformed line returns false with the failure line
-/// "NAME:LINE: message" in `error`.
+/// Reads every line of `in`. On a malformed line, or a stream that fails to read, returns false with
+/// the failure line "NAME:LINE: message" in `error`.
 bool ParseScript(const std::string& name, std::istream& in, Script& script, std::string& error);
 
 }  // namespace crashgame::app

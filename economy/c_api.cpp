@@ -3,6 +3,7 @@
 #include <string>
 
 #include "economy/c_player_prefs_x.hpp"
+#include "platform/core/math.hpp"
 #include "platform/prefs/player_prefs.hpp"
 #include "platform/scene/scene.hpp"
 
@@ -19,12 +20,12 @@ std::string LevelKey(int n) { return "Theme" + std::to_string(n); }
 int C_API::GetCurrency() { return PlayerPrefs::GetInt(kCurrencyKey, kStartingCoins); }
 
 void C_API::ConsumeCurrency(int consume) {
-  PlayerPrefs::SetInt(kCurrencyKey, GetCurrency() - consume);
+  PlayerPrefs::SetInt(kCurrencyKey, platform::mathf::SaturatingSubtract(GetCurrency(), consume));
   OnPlayerCoinsChanged.Raise(-consume);
 }
 
 void C_API::AddCurrency(int add) {
-  PlayerPrefs::SetInt(kCurrencyKey, GetCurrency() + add);
+  PlayerPrefs::SetInt(kCurrencyKey, platform::mathf::SaturatingAdd(GetCurrency(), add));
   OnPlayerCoinsChanged.Raise(add);
 }
 

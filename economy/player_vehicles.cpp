@@ -15,7 +15,9 @@ C_PlayerVehicles& C_PlayerVehicles::Instance() {
   if (!instance) {
     instance = Resources::Load<C_PlayerVehicles>(kResourcePath);
     if (!instance) {
-      log::Error("economy", std::string("no vehicle catalogue at ") + kResourcePath + ".json; the garage is empty");
+      std::string why = Resources::AssetError(kResourcePath);
+      if (why.empty()) why = std::string(kResourcePath) + ".json: not a vehicle catalogue";
+      if (Engine::Exists()) Engine::Get().ReportFailure(why);
       instance = std::make_shared<C_PlayerVehicles>();
     }
   }
@@ -23,6 +25,10 @@ C_PlayerVehicles& C_PlayerVehicles::Instance() {
 }
 
 void C_PlayerVehicles::Reset() { instance.reset(); }
+
+void C_PlayerVehicles::OnAfterLoad() {
+  if (vehicles.empty()) throw LoadError(resourcePath + ".json: /vehicles: the catalogue lists no vehicle");
+}
 
 std::string C_PlayerVehicles::OwnershipKey(int index) const {
   if (index < 0 || index >= static_cast<int>(vehicles.size())) return {};

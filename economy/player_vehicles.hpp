@@ -26,7 +26,9 @@ class C_PlayerVehicles : public platform::Asset {
 
   std::vector<Vehicles> vehicles;
 
-  /// The catalogue, loaded on first use; an empty one when the resource is missing or of another class.
+  /// The catalogue, loaded on first use. The game cannot be played without one: when it is missing,
+  /// broken or lists no vehicle the engine is told the game failed (naming the file), and an empty
+  /// catalogue stands in until the host ends the game.
   static C_PlayerVehicles& Instance();
   /// Forgets the loaded catalogue (a test or host that changes the asset root).
   static void Reset();
@@ -35,6 +37,7 @@ class C_PlayerVehicles : public platform::Asset {
   std::string OwnershipKey(int index) const;
 
   static void Reflect(platform::TypeBuilder<C_PlayerVehicles>& t);
+  void OnAfterLoad() override;
 
  private:
   static std::shared_ptr<C_PlayerVehicles> instance;

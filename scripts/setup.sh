@@ -10,6 +10,7 @@ packages=(
   libcpp-httplib-dev libssl-dev libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core xvfb xauth xdotool
   python3 dpkg-dev desktop-file-utils clang-format clang-tidy
+  clang libclang-rt-14-dev
 )
 
 missing=()

@@ -785,7 +785,7 @@ void C_GameManager::Freecoinscallback() {
   Invoke("Loadscene", 2.5f);
 }
 
-void C_GameManager::Addcoinsnow() { C_API::AddCurrency(score * multiplier); }
+void C_GameManager::Addcoinsnow() { C_API::AddCurrency(mathf::SaturatingMultiply(score, multiplier)); }
 
 // ---------------------------------------------------------------- reflection
 

@@ -7,7 +7,14 @@ using namespace platform;
 std::shared_ptr<C_Settings> C_Settings::instance;
 
 C_Settings* C_Settings::Instance() {
-  if (!instance) instance = Resources::Load<C_Settings>(kResourcePath);
+  if (!instance) {
+    instance = Resources::Load<C_Settings>(kResourcePath);
+    // The game's tuning cannot be made up: without it the game fails, naming the file.
+    if (!instance && Engine::Exists()) {
+      std::string why = Resources::AssetError(kResourcePath);
+      Engine::Get().ReportFailure(why.empty() ? std::string(kResourcePath) + ".json: not a settings asset" : why);
+    }
+  }
   return instance.get();
 }
 

@@ -17,6 +17,13 @@ inline constexpr float Epsilon = 1.17549435e-38f;
 
 inline float Clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
 inline int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
+/// a + b, a - b and a × b held at the int range instead of wrapping (balances, payouts).
+inline int SaturatedInt(long long v) {
+  return v > 2147483647LL ? 2147483647 : (v < -2147483647LL - 1 ? -2147483647 - 1 : static_cast<int>(v));
+}
+inline int SaturatingAdd(int a, int b) { return SaturatedInt(static_cast<long long>(a) + b); }
+inline int SaturatingSubtract(int a, int b) { return SaturatedInt(static_cast<long long>(a) - b); }
+inline int SaturatingMultiply(int a, int b) { return SaturatedInt(static_cast<long long>(a) * b); }
 inline float Clamp01(float v) { return Clamp(v, 0.0f, 1.0f); }
 inline float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
 inline float LerpUnclamped(float a, float b, float t) { return a + (b - a) * t; }

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/core/json_limits.hpp"
+
 namespace platform {
 namespace {
 
@@ -114,6 +116,10 @@ bool SettingsTable::ApplyOverride(std::string_view keyEqualsValue, std::string& 
   std::string name(keyEqualsValue.substr(0, eq));
   std::string text(keyEqualsValue.substr(eq + 1));
   auto key = DeclaredKeys().find(name);
+  if (JsonTooDeepAt(text)) {
+    error = "--set " + name + ": the value is nested deeper than " + std::to_string(kMaxJsonDepth) + " levels";
+    return false;
+  }
   // Texts may be written bare (--set productName=My Game); anything else is JSON.
   Json value = Json::parse(text, nullptr, false);
   if (value.is_discarded() || (key != DeclaredKeys().end() && key->second.type == Type::Text && !value.is_string()))

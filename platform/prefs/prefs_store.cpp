@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <limits>
@@ -87,6 +89,71 @@ std::optional<std::string> MoveAside(const std::string& path, std::string& error
   return target;
 }
 
+/// Why a store file is shorter than its own header says, or empty when it is whole. SQLite reads the
+/// missing bytes of a cut file as zeros and its integrity checks pass, so a value would change
+/// silently. A file is always a whole number of pages; without a journal holding changes it holds
+/// at least as many pages as its header counts.
+std::string CutShort(const std::string& path) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const auto size = fs::file_size(path, ec);
+  if (ec || size == 0) return {};
+  unsigned char header[100] = {};
+  {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return {};
+    const std::size_t got = std::fread(header, 1, sizeof header, file);
+    std::fclose(file);
+    if (got < sizeof header) return "the file is shorter than a store's header";
+  }
+  const auto big32 = [&](int at) {
+    return (std::uint32_t{header[at]} << 24) | (std::uint32_t{header[at + 1]} << 16) |
+           (std::uint32_t{header[at + 2]} << 8) | std::uint32_t{header[at + 3]};
+  };
+  std::uint32_t pageSize = (std::uint32_t{header[16]} << 8) | header[17];
+  if (pageSize == 1) pageSize = 65536;
+  if (pageSize < 512 || (pageSize & (pageSize - 1)) != 0) return {};  // not ours to judge: SQLite says
+  if (size % pageSize != 0) return "the file is cut short (not a whole number of pages)";
+  const bool countValid = big32(92) == big32(24);
+  const auto walSize = fs::file_size(path + "-wal", ec);
+  const bool journalHoldsChanges = !ec && walSize > 32;
+  if (countValid && !journalHoldsChanges && size / pageSize < big32(28))
+    return "the file is cut short (" + std::to_string(size / pageSize) + " of " + std::to_string(big32(28)) +
+           " pages)";
+  return {};
+}
+
+/// A private folder holding a copy of a store and its journal, removed with the object.
+class PrivateCopy {
+ public:
+  explicit PrivateCopy(const std::string& path) {
+    namespace fs = std::filesystem;
+    std::string folder = (fs::temp_directory_path() / "crashgame-store-XXXXXX").string();
+    if (!::mkdtemp(folder.data())) return;
+    folder_ = folder;
+    const std::string copy = folder_ + "/prefs.sqlite";
+    std::error_code ec;
+    if (!fs::copy_file(path, copy, ec)) return;
+    if (fs::exists(path + "-wal", ec) && !fs::copy_file(path + "-wal", copy + "-wal", ec)) return;
+    // The copies keep the original's mode; SQLite needs to write them to replay the journal.
+    for (const std::string& file : {copy, copy + "-wal"})
+      fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add, ec);
+    path_ = copy;
+  }
+  ~PrivateCopy() {
+    std::error_code ec;
+    if (!folder_.empty()) std::filesystem::remove_all(folder_, ec);
+  }
+  PrivateCopy(const PrivateCopy&) = delete;
+  PrivateCopy& operator=(const PrivateCopy&) = delete;
+  /// The copy, or empty when the store could not be copied (it cannot be read).
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string folder_;
+  std::string path_;
+};
+
 }  // namespace
 
 /// The open database and its prepared write statements.
@@ -120,14 +187,22 @@ struct PrefsStore::Disk {
     const fs::path parent = fs::path(path).parent_path();
     if (!parent.empty()) fs::create_directories(parent, ec);  // a failure shows when the file is opened
     const bool existed = fs::exists(path, ec);
+    // The write-ahead log and its index live beside the file: a folder this user cannot write is a
+    // store that cannot be written, even when the file itself could be.
+    if (existed && ::access((parent.empty() ? fs::path(".") : parent).c_str(), W_OK) != 0) {
+      fault = Fault::Unavailable;
+      reason = "its folder cannot be written by this user";
+      return nullptr;
+    }
 
     auto disk = std::make_unique<Disk>();
     const int opened = sqlite3_open_v2(path.c_str(), &disk->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (opened != SQLITE_OK) {
       reason = disk->db ? disk->error() : sqlite3_errstr(opened);
-      const bool unreadable = existed && fs::is_regular_file(path, ec) && ::access(path.c_str(), R_OK) != 0;
-      fault = unreadable ? Fault::Damaged : Fault::Unavailable;
-      if (unreadable) reason = "the file cannot be read";
+      // A file this user may not read is someone's progress, not damage: it is never moved aside.
+      if (existed && fs::is_regular_file(path, ec) && ::access(path.c_str(), R_OK) != 0)
+        reason = "the file cannot be read by this user";
+      fault = Fault::Unavailable;
       return nullptr;
     }
     sqlite3_busy_timeout(disk->db, 2000);  // another instance of the game may be writing
@@ -135,9 +210,13 @@ struct PrefsStore::Disk {
     // are: no checkpoint into it, no deletion of the -wal file.
     disk->keepFilesOnClose(true);
     if (sqlite3_db_readonly(disk->db, "main") == 1) {
-      disk->load(path, values);  // best effort: the player keeps the saved values for this session
-      fault = Fault::Unavailable;
+      fault = Fault::Unavailable;  // the caller reads the saved values from a private copy
       reason = "the file is read-only";
+      return nullptr;
+    }
+    if (std::string cut = CutShort(path); !cut.empty()) {
+      fault = Fault::Damaged;
+      reason = cut;
       return nullptr;
     }
 
@@ -152,9 +231,10 @@ struct PrefsStore::Disk {
       return nullptr;
     };
 
-    // Checks that only read: every page, then the shape of the settings table.
+    // Checks that only read: every page and index (a full check is cheap at a settings store's
+    // size: bench_prefs_store opens a game-sized store in about 0.3 ms), then the table's shape.
     std::string quickCheck;
-    int rc = sqlite3_exec(disk->db, "PRAGMA quick_check", firstColumn, &quickCheck, nullptr);
+    int rc = sqlite3_exec(disk->db, "PRAGMA integrity_check", firstColumn, &quickCheck, nullptr);
     if (rc != SQLITE_OK) return failed(Classify(rc), disk->error());
     if (quickCheck != "ok") return failed(Fault::Damaged, "integrity check failed: " + quickCheck);
     std::string tables;
@@ -314,8 +394,28 @@ bool PrefsStore::Open(const std::string& path, Durability durability) {
                       ", but a fresh store cannot be created (" + freshReason + "); settings are kept in memory only");
     }
   } else if (fault == Fault::Unavailable) {
-    log::Always(log::Level::Error, kTag,
-                "cannot open settings store " + path + " (" + reason + "); settings are kept in memory only");
+    std::error_code ec;
+    if (std::filesystem::exists(path, ec)) {
+      // The saved progress stays the player's: read from a private copy, played with, never moved.
+      loaded.clear();
+      PrivateCopy copy(path);
+      Fault copyFault = Fault::Unavailable;
+      std::string copyReason = "the file cannot be read by this user";
+      if (!copy.path().empty()) Disk::Open(copy.path(), durability, loaded, copyFault, copyReason);
+      if (copyFault == Fault::None) {
+        log::Always(log::Level::Error, kTag,
+                    "settings store " + path + " cannot be written (" + reason +
+                        "); playing with its saved progress, but changes will not be kept");
+      } else {
+        loaded.clear();
+        log::Always(log::Level::Error, kTag,
+                    "cannot read settings store " + path + " (" + reason + "; " + copyReason +
+                        "); the file is left untouched and settings are kept in memory only");
+      }
+    } else {
+      log::Always(log::Level::Error, kTag,
+                  "cannot open settings store " + path + " (" + reason + "); settings are kept in memory only");
+    }
   }
   values_ = std::move(loaded);
   return persistent();

@@ -47,10 +47,12 @@ class PrefsStore {
   PrefsStore& operator=(const PrefsStore&) = delete;
 
   /// Opens the store file at `path` (created with its missing parent directories if absent) and loads
-  /// every value into memory, replacing what the store held. A damaged or unreadable file is moved
-  /// aside to `path.corrupt-YYYYMMDD-HHMMSS` (with its -wal and -shm files) and a fresh file takes its
-  /// place; when no file can be used at all the store carries on in memory. Either case writes one
-  /// error line naming the file. Returns whether values are now saved to a file.
+  /// every value into memory, replacing what the store held. A damaged file (failing the integrity
+  /// check, or cut shorter than its header says) is moved aside to `path.corrupt-YYYYMMDD-HHMMSS` (with
+  /// its -wal and -shm files) and a fresh file takes its place. A file that exists but cannot be
+  /// written (read-only file, folder or mount, or locked) is read from a private copy: the saved values
+  /// are played with and changes stay in memory; it is never moved aside. Each case writes one error
+  /// line naming the file. Returns whether values are now saved to a file.
   bool Open(const std::string& path, Durability durability = Durability::ProcessCrash);
 
   /// True while writes go to a file (after a successful `Open`).

@@ -7,12 +7,17 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <vector>
 
 #include "platform/core/log.hpp"
 
 namespace platform::render {
 namespace {
 constexpr const char* kTag = "render";
+constexpr int kMaxPictureSide = 8192;
 
 std::optional<Image> TakeDecoded(stbi_uc* data, int width, int height, const std::string& name) {
   if (!data) {
@@ -69,18 +74,35 @@ std::optional<Image> DecodeImageFile(const std::string& path) {
     log::Always(log::Level::Error, kTag, "cannot read picture '" + path + "': no such file");
     return std::nullopt;
   }
-  int w = 0, h = 0, channels = 0;
-  stbi_uc* data = stbi_load(path.c_str(), &w, &h, &channels, 4);
-  return TakeDecoded(data, w, h, path);
+  std::ifstream in(path, std::ios::binary);
+  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return DecodeImageMemory(bytes, path);
 }
 
 std::optional<Image> DecodeImageMemory(std::span<const std::uint8_t> bytes, const std::string& name) {
-  if (bytes.empty()) {
-    log::Always(log::Level::Error, kTag, "cannot read picture '" + name + "': no data");
+  const auto refuse = [&](const std::string& why) -> std::optional<Image> {
+    log::Always(log::Level::Error, kTag, "cannot read picture '" + name + "': " + why);
     return std::nullopt;
-  }
+  };
+  if (bytes.empty()) return refuse("no data");
+  if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) return refuse("too large");
+  // Only the formats the game ships and downloads reach the decoder: its readers of other formats
+  // are less hardened against hostile bytes.
+  static constexpr std::uint8_t kPng[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  static constexpr std::uint8_t kJpeg[] = {0xFF, 0xD8, 0xFF};
+  const auto startsWith = [&](std::span<const std::uint8_t> signature) {
+    return bytes.size() >= signature.size() && std::equal(signature.begin(), signature.end(), bytes.begin());
+  };
+  if (!startsWith(kPng) && !startsWith(kJpeg)) return refuse("not a PNG or JPEG picture");
+  const int size = static_cast<int>(bytes.size());
   int w = 0, h = 0, channels = 0;
-  stbi_uc* data = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 4);
+  // A header may claim any size: the pixels are only allocated for a picture of sane dimensions.
+  if (!stbi_info_from_memory(bytes.data(), size, &w, &h, &channels))
+    return refuse(stbi_failure_reason() ? stbi_failure_reason() : "unknown format");
+  if (w <= 0 || h <= 0 || w > kMaxPictureSide || h > kMaxPictureSide)
+    return refuse(std::to_string(w) + " x " + std::to_string(h) + " pixels is beyond " +
+                  std::to_string(kMaxPictureSide) + " a side");
+  stbi_uc* data = stbi_load_from_memory(bytes.data(), size, &w, &h, &channels, 4);
   return TakeDecoded(data, w, h, name);
 }
 

@@ -32,8 +32,9 @@ struct Image {
   static Image Placeholder();
 };
 
-/// Reads a PNG or JPEG (any format stb_image knows). On failure writes one error line naming the
-/// file and the reason, and returns nothing.
+/// Reads a PNG or JPEG of at most 8192 pixels a side (other formats and larger pictures are
+/// refused before decoding). On failure writes one error line naming the file and the reason, and
+/// returns nothing.
 std::optional<Image> DecodeImageFile(const std::string& path);
 /// Same for bytes already in memory (a download); `name` is what the error line calls them.
 std::optional<Image> DecodeImageMemory(std::span<const std::uint8_t> bytes, const std::string& name);

@@ -2,7 +2,10 @@
 // How each field type reads from and writes to JSON (Codec<T>), the load and save contexts that carry
 // the file, the JSON pointer and the reference fix-ups, and how operation arguments are decoded.
 
+#include <cmath>
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -45,6 +48,9 @@ class LoadContext {
   /// "@0/2" (child indices below that root), "prefab:PATH" (a prefab template).
   /// `root` is the root that relative references were written against (captured when queued).
   GameObject* Resolve(const std::string& reference, const std::string& pointerForErrors, GameObject* root) const;
+  /// The object of an {"$external": n} reference (checked by detail::CheckReference); throws
+  /// LoadError when n is not one of `externals`. Null when that object has gone.
+  GameObject* External(const Json& reference, const std::string& pointerForErrors) const;
 
   void setRoot(GameObject* root) { root_ = root; }
   GameObject* root() const { return root_; }
@@ -87,6 +93,28 @@ Inspected InspectComponent(Component* c);
 void LoadStruct(const TypeInfo& type, void* obj, const Json& j, LoadContext& ctx);
 Json SaveStruct(const TypeInfo& type, const void* obj, SaveContext& ctx);
 std::string TypeName(const Json& j);
+
+/// Whether the JSON integer `j` has a value that T can hold.
+template <class T>
+bool FitsInteger(const Json& j) {
+  if (j.is_number_unsigned()) return j.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<T>::max());
+  const std::int64_t v = j.get<std::int64_t>();
+  if constexpr (std::is_signed_v<T>)
+    return v >= static_cast<std::int64_t>(std::numeric_limits<T>::min()) &&
+           v <= static_cast<std::int64_t>(std::numeric_limits<T>::max());
+  else
+    return v >= 0 && static_cast<std::uint64_t>(v) <= static_cast<std::uint64_t>(std::numeric_limits<T>::max());
+}
+
+/// Whether `d` becomes a T without overflowing to infinity. Infinities themselves pass: fields such
+/// as a joint's break force hold them, and copies carry them over.
+template <class T>
+bool FitsFloat(double d) {
+  return !std::isfinite(d) || std::fabs(d) <= static_cast<double>(std::numeric_limits<T>::max());
+}
+
+/// Checks a reference value where it is read: a reference text, null, or {"$external": n} (copies only).
+void CheckReference(const Json& j, LoadContext& c);
 }  // namespace detail
 
 template <>
@@ -103,6 +131,9 @@ template <class T>
 struct Codec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
   static void Load(T& v, const Json& j, LoadContext& c) {
     if (!j.is_number_integer()) c.Fail("expected an integer, found " + detail::TypeName(j));
+    if (!detail::FitsInteger<T>(j))
+      c.Fail("the integer " + j.dump() + " is out of range (" + std::to_string(std::numeric_limits<T>::min()) +
+             " to " + std::to_string(std::numeric_limits<T>::max()) + ")");
     v = j.get<T>();
   }
   static Json Save(const T& v, SaveContext&) { return v; }
@@ -113,7 +144,9 @@ template <class T>
 struct Codec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
   static void Load(T& v, const Json& j, LoadContext& c) {
     if (!j.is_number()) c.Fail("expected a number, found " + detail::TypeName(j));
-    v = j.get<T>();
+    const double d = j.get<double>();
+    if (!detail::FitsFloat<T>(d)) c.Fail("the number " + j.dump() + " is out of range for this field");
+    v = static_cast<T>(d);
   }
   static Json Save(const T& v, SaveContext&) { return v; }
   static Inspected Inspect(const T& v) { return Inspected::Of(v); }
@@ -122,7 +155,8 @@ struct Codec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
 template <class T>
 struct Codec<T, std::enable_if_t<std::is_enum_v<T>>> {
   static void Load(T& v, const Json& j, LoadContext& c) {
-    if (!j.is_number_integer()) c.Fail("expected an integer (enumeration value), found " + detail::TypeName(j));
+    if (!j.is_number_integer() || !detail::FitsInteger<int>(j))
+      c.Fail("expected an integer (enumeration value), found " + detail::TypeName(j));
     v = static_cast<T>(j.get<int>());
   }
   static Json Save(const T& v, SaveContext&) { return static_cast<int>(v); }
@@ -229,21 +263,15 @@ struct Codec<Handle<GameObject>> {
 template <class T>
 struct Codec<Handle<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
   static void Load(Handle<T>& h, const Json& j, LoadContext& c) {
+    if (!j.is_null()) detail::CheckReference(j, c);  // a bad value leaves the field as it was
     h.reset();
     if (j.is_null()) return;
-    if (!j.is_string() && !j.is_object()) c.Fail("expected a reference text or null, found " + detail::TypeName(j));
     std::string where = c.pointer();
     LoadContext* ctx = &c;
     GameObject* root = c.root();
     Json ref = j;
     c.Defer([&h, ref, where, ctx, root] {
-      GameObject* o = nullptr;
-      if (ref.is_object() && ref.contains("$external")) {
-        std::size_t n = ref["$external"].get<std::size_t>();
-        o = n < ctx->externals.size() ? ctx->externals[n].get() : nullptr;
-      } else {
-        o = ctx->Resolve(ref.get<std::string>(), where, root);
-      }
+      GameObject* o = ref.is_object() ? ctx->External(ref, where) : ctx->Resolve(ref.get<std::string>(), where, root);
       if (!o) return;
       T* comp = o->GetComponent<T>();
       if (!comp) {
@@ -306,14 +334,20 @@ std::decay_t<T> DecodeArgument(const OperationArgument& a) {
     if (!a.value || !a.value->is_boolean()) BadArgument("true or false", a);
     return a.value->template get<bool>();
   } else if constexpr (std::is_enum_v<D>) {
-    if (!a.value || !a.value->is_number_integer()) BadArgument("an integer", a);
+    if (!a.value || !a.value->is_number_integer() || !FitsInteger<int>(*a.value)) BadArgument("an integer", a);
     return static_cast<D>(a.value->template get<int>());
   } else if constexpr (std::is_integral_v<D>) {
     if (!a.value || !a.value->is_number_integer()) BadArgument("an integer", a);
+    if (!FitsInteger<D>(*a.value))
+      BadArgument("an integer from " + std::to_string(std::numeric_limits<D>::min()) + " to " +
+                      std::to_string(std::numeric_limits<D>::max()),
+                  a);
     return a.value->template get<D>();
   } else if constexpr (std::is_floating_point_v<D>) {
     if (!a.value || !a.value->is_number()) BadArgument("a number", a);
-    return a.value->template get<D>();
+    if (!FitsFloat<D>(a.value->template get<double>()))
+      BadArgument("a number within the range of its type", a);
+    return static_cast<D>(a.value->template get<double>());
   } else if constexpr (std::is_same_v<D, std::string>) {
     if (!a.value || !a.value->is_string()) BadArgument("a string", a);
     return a.value->template get<std::string>();

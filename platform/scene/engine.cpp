@@ -553,37 +553,53 @@ bool Layers::Load(const std::string& fullPath) {
   try {
     Json j = ReadJsonFile(fullPath, std::filesystem::path(fullPath).filename().string());
     LoadContext ctx(fullPath, nullptr);
-    auto& t = Table();
-    t.Reset();
-    if (j.contains("layers")) {
+    if (!j.is_object()) ctx.Fail("expected an object with \"layers\", \"tags\" and \"ignore\"");
+    const auto array = [&](const char* key) -> const Json* {
+      if (!j.contains(key)) return nullptr;
+      auto s = ctx.At(key);
+      if (!j[key].is_array()) ctx.Fail("expected an array, found " + detail::TypeName(j[key]));
+      return &j[key];
+    };
+    // Built aside and put in place whole: a bad file leaves the table as it was.
+    LayerTable table;
+    if (const Json* l = array("layers")) {
       auto s = ctx.At("layers");
-      const Json& l = j["layers"];
-      if (!l.is_array() || l.size() > 32) ctx.Fail("expected an array of at most 32 layer names");
-      for (std::size_t i = 0; i < l.size(); ++i) {
+      if (l->size() > 32) ctx.Fail("expected an array of at most 32 layer names");
+      for (std::size_t i = 0; i < l->size(); ++i) {
         auto s2 = ctx.At(i);
-        if (!l[i].is_string()) ctx.Fail("expected a layer name");
-        if (!l[i].get<std::string>().empty()) t.names[i] = l[i].get<std::string>();
+        if (!(*l)[i].is_string()) ctx.Fail("expected a layer name");
+        if (!(*l)[i].get<std::string>().empty()) table.names[i] = (*l)[i].get<std::string>();
       }
     }
-    if (j.contains("tags")) {
+    if (const Json* tags = array("tags")) {
       auto s = ctx.At("tags");
-      for (auto& tag : j["tags"]) {
-        if (!tag.is_string()) ctx.Fail("expected tag names");
-        AddTag(tag.get<std::string>());
+      for (std::size_t i = 0; i < tags->size(); ++i) {
+        auto s2 = ctx.At(i);
+        const Json& tag = (*tags)[i];
+        if (!tag.is_string()) ctx.Fail("expected a tag name");
+        if (std::find(table.tags.begin(), table.tags.end(), tag.get<std::string>()) == table.tags.end())
+          table.tags.push_back(tag.get<std::string>());
       }
     }
-    if (j.contains("ignore")) {
+    if (const Json* ignore = array("ignore")) {
       auto s = ctx.At("ignore");
-      for (std::size_t i = 0; i < j["ignore"].size(); ++i) {
+      const auto layerOf = [&](const std::string& name) {
+        for (int i = 0; i < 32; ++i)
+          if (!name.empty() && table.names[static_cast<std::size_t>(i)] == name) return i;
+        return -1;
+      };
+      for (std::size_t i = 0; i < ignore->size(); ++i) {
         auto s2 = ctx.At(i);
-        const Json& pair = j["ignore"][i];
+        const Json& pair = (*ignore)[i];
         if (!pair.is_array() || pair.size() != 2 || !pair[0].is_string() || !pair[1].is_string())
           ctx.Fail("expected a pair of layer names");
-        int a = NameToLayer(pair[0].get<std::string>()), b = NameToLayer(pair[1].get<std::string>());
+        int a = layerOf(pair[0].get<std::string>()), b = layerOf(pair[1].get<std::string>());
         if (a < 0 || b < 0) ctx.Fail("unknown layer in the pair");
-        SetCollide(a, b, false);
+        table.collides[static_cast<std::size_t>(a)] &= ~(1u << b);
+        table.collides[static_cast<std::size_t>(b)] &= ~(1u << a);
       }
     }
+    Table() = std::move(table);
     return true;
   } catch (const LoadError& e) {
     log::Always(log::Level::Error, "layers", e.what());

@@ -103,6 +103,12 @@ class Engine {
   Event<Scene&, int> sceneLoaded;
   /// The last scene load failure (file, pointer and message), empty when none.
   const std::string& lastLoadError() const { return lastLoadError_; }
+  /// Something the game cannot go on without failed (a required data asset, say): the host ends the
+  /// game after this frame with `message` (one line naming the file). The first report is kept.
+  void ReportFailure(const std::string& message) {
+    if (failure_.empty()) failure_ = message;
+  }
+  const std::string& failure() const { return failure_; }
 
   // ---- systems (may be created in the middle of a frame: the loop walks them by index)
   template <class T>
@@ -193,6 +199,7 @@ class Engine {
   };
   std::vector<PendingLoad> pendingLoads_;
   std::string lastLoadError_;
+  std::string failure_;
 };
 
 /// Scene loading by name or build index, as the game calls it.

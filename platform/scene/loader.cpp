@@ -4,6 +4,7 @@
 #include <set>
 #include <sstream>
 
+#include "platform/core/json_limits.hpp"
 #include "platform/core/log.hpp"
 #include "platform/scene/engine.hpp"
 
@@ -14,10 +15,20 @@ Json ReadJsonFile(const std::string& fullPath, const std::string& displayName) {
   if (!in) throw LoadError(displayName + ": cannot open file");
   std::stringstream buf;
   buf << in.rdbuf();
+  if (in.bad()) throw LoadError(displayName + ": cannot read file");
+  return ParseJsonText(buf.str(), displayName);
+}
+
+Json ParseJsonText(std::string_view text, const std::string& displayName) {
+  if (auto at = JsonTooDeepAt(text))
+    throw LoadError(displayName + ": nested deeper than " + std::to_string(kMaxJsonDepth) + " levels at byte " +
+                    std::to_string(*at));
   try {
-    return Json::parse(buf.str());
+    return Json::parse(text);
   } catch (const Json::parse_error& e) {
     throw LoadError(displayName + ": malformed JSON at byte " + std::to_string(e.byte) + ": " + e.what());
+  } catch (const Json::exception& e) {  // a number beyond a double, for one
+    throw LoadError(displayName + ": malformed JSON: " + e.what());
   }
 }
 
@@ -52,7 +63,7 @@ void ApplyObjectHeader(GameObject& o, const Json& j, LoadContext& ctx) {
       int idx = Layers::NameToLayer(l.get<std::string>());
       if (idx < 0) ctx.Fail("unknown layer '" + l.get<std::string>() + "'");
       o.setLayer(idx);
-    } else if (l.is_number_integer() && l.get<int>() >= 0 && l.get<int>() < 32) {
+    } else if (l.is_number_integer() && detail::FitsInteger<int>(l) && l.get<int>() >= 0 && l.get<int>() < 32) {
       o.setLayer(l.get<int>());
     } else {
       ctx.Fail("expected a layer name or an index 0..31");
@@ -207,6 +218,7 @@ std::unique_ptr<GameObject> BuildPrefabInstance(const Json& j, LoadContext& ctx)
     if (!j["overrides"].is_object()) ctx.Fail("expected an object of child paths");
     for (auto it = j["overrides"].begin(); it != j["overrides"].end(); ++it) {
       auto s2 = ctx.At(it.key());
+      if (!it.value().is_object()) ctx.Fail("expected an object of overrides, found " + detail::TypeName(it.value()));
       Json* child = FindChildJson(merged, it.key());
       if (!child) ctx.Fail("the prefab '" + path + "' has no child '" + it.key() + "'");
       ApplyPatch(*child, it.value(), ctx);
@@ -221,8 +233,25 @@ std::unique_ptr<GameObject> BuildPrefabInstance(const Json& j, LoadContext& ctx)
   return instance;
 }
 
+/// Objects nested in one build, counted across prefab instances (whose templates are built by
+/// nested loads): the builder and everything that walks a hierarchy recurse once per level.
+constexpr int kMaxObjectDepth = 256;
+int g_buildDepth = 0;
+
+struct DepthScope {
+  explicit DepthScope(const LoadContext& ctx) {
+    if (g_buildDepth >= kMaxObjectDepth)
+      ctx.Fail("objects nested deeper than " + std::to_string(kMaxObjectDepth) + " levels");
+    ++g_buildDepth;
+  }
+  ~DepthScope() { --g_buildDepth; }
+  DepthScope(const DepthScope&) = delete;
+  DepthScope& operator=(const DepthScope&) = delete;
+};
+
 std::unique_ptr<GameObject> BuildFrom(const Json& j, LoadContext& ctx) {
   if (!j.is_object()) ctx.Fail("expected an object, found " + detail::TypeName(j));
+  DepthScope depth(ctx);
   if (j.contains("prefab")) return BuildPrefabInstance(j, ctx);
 
   auto obj = std::make_unique<GameObject>();

@@ -20,6 +20,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/scene/object.hpp"
 #include "platform/scene/reflect.hpp"
@@ -28,6 +29,8 @@ namespace platform {
 
 /// Reads and parses a JSON file; throws LoadError naming the file on a missing file or bad JSON.
 Json ReadJsonFile(const std::string& fullPath, const std::string& displayName);
+/// Parses the text of a file named `displayName` as ReadJsonFile does (depth bound included).
+Json ParseJsonText(std::string_view text, const std::string& displayName);
 
 /// Builds a detached hierarchy (no lifecycle calls yet) from an OBJECT; throws LoadError.
 std::unique_ptr<GameObject> BuildObject(const Json& j, LoadContext& ctx);

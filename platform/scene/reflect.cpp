@@ -4,6 +4,7 @@
 #include <set>
 #include <unordered_map>
 
+#include "platform/core/json_limits.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/time.hpp"
 #include "platform/scene/engine.hpp"
@@ -169,6 +170,13 @@ GameObject* LoadContext::Resolve(const std::string& reference, const std::string
   return found;
 }
 
+GameObject* LoadContext::External(const Json& reference, const std::string& where) const {
+  const std::uint64_t n = reference["$external"].get<std::uint64_t>();
+  if (n >= externals.size())
+    throw LoadError(file_ + ": " + where + ": external reference " + std::to_string(n) + " names no object");
+  return externals[n].get();
+}
+
 Json SaveContext::Reference(GameObject* target) {
   if (!target) return nullptr;
   if (root_ && target->transform().IsChildOf(root_->transform())) {
@@ -203,11 +211,20 @@ std::string TypeName(const Json& j) {
   }
 }
 
+void CheckReference(const Json& j, LoadContext& c) {
+  if (j.is_string()) return;
+  if (j.is_object() && j.size() == 1 && j.contains("$external") && j["$external"].is_number_unsigned()) return;
+  c.Fail("expected a reference text or null, found " + TypeName(j));
+}
+
 void LoadFloats(float* out, int n, const Json& j, LoadContext& c, const char* what) {
   if (!j.is_array() || static_cast<int>(j.size()) != n) c.Fail(std::string("expected ") + what);
   for (int i = 0; i < n; ++i) {
     if (!j[i].is_number()) c.Fail(std::string("expected ") + what + " of numbers");
-    out[i] = j[i].get<float>();
+    const double d = j[i].get<double>();
+    if (!FitsFloat<float>(d))
+      c.Fail(std::string("expected ") + what + " of numbers within the float range");
+    out[i] = static_cast<float>(d);
   }
 }
 
@@ -245,7 +262,7 @@ Json SaveStruct(const TypeInfo& type, const void* obj, SaveContext& ctx) {
 }
 
 void BadArgument(const std::string& expected, const OperationArgument& a) {
-  throw LoadError("expected " + expected + " as the argument, got " + (a.value ? a.value->dump() : std::string("none")));
+  throw LoadError("expected " + expected + " as the argument, got " + (a.value ? ShownJson(*a.value) : std::string("none")));
 }
 
 double GameTimeNow() { return Time::timeAsDouble(); }
@@ -274,21 +291,15 @@ void Codec<Color>::Load(Color& v, const Json& j, LoadContext& c) {
 }
 
 void Codec<Handle<GameObject>>::Load(Handle<GameObject>& h, const Json& j, LoadContext& c) {
+  if (!j.is_null()) detail::CheckReference(j, c);  // a bad value leaves the field as it was
   h.reset();
   if (j.is_null()) return;
-  if (!j.is_string() && !(j.is_object() && j.contains("$external")))
-    c.Fail("expected a reference text or null, found " + detail::TypeName(j));
   std::string where = c.pointer();
   LoadContext* ctx = &c;
   GameObject* root = c.root();
   Json ref = j;
   c.Defer([&h, ref, where, ctx, root] {
-    if (ref.is_object()) {
-      std::size_t n = ref["$external"].get<std::size_t>();
-      h.reset(n < ctx->externals.size() ? ctx->externals[n].get() : nullptr);
-      return;
-    }
-    h.reset(ctx->Resolve(ref.get<std::string>(), where, root));
+    h.reset(ref.is_object() ? ctx->External(ref, where) : ctx->Resolve(ref.get<std::string>(), where, root));
   });
 }
 
@@ -319,6 +330,7 @@ struct ResourceStore {
   std::string root;
   std::map<std::pair<std::type_index, std::string>, std::shared_ptr<void>> cache;
   std::map<std::string, std::shared_ptr<Asset>> assets;
+  std::map<std::string, std::string> assetErrors;
   std::map<std::string, std::unique_ptr<GameObject>> prefabs;
   std::set<std::string> loadingPrefabs;
 };
@@ -366,44 +378,59 @@ std::shared_ptr<Asset> Resources::LoadAsset(const std::string& path) {
   std::string display = path + ".json";
   try {
     std::string full = FullPath(path + ".json");
-    if (!std::filesystem::exists(full)) {
+    std::error_code missing;
+    if (!std::filesystem::exists(full, missing)) {
       log::Always(log::Level::Warning, "resources", "no data asset at '" + display + "'");
+      s.assetErrors[path] = display + ": no such file";
       s.assets[path] = nullptr;
       return nullptr;
     }
     Json j = ReadJsonFile(full, display);
-    LoadContext ctx(display, nullptr);
-    if (!j.is_object() || !j.contains("class") || !j["class"].is_string()) ctx.Fail("a data asset needs a \"class\" text");
-    const TypeInfo* type = TypeRegistry::Find(j["class"].get<std::string>());
-    if (!type || !type->createAsset) {
-      auto sc = ctx.At("class");
-      ctx.Fail("unknown data asset class '" + j["class"].get<std::string>() + "'");
-    }
-    std::unique_ptr<Asset> a = type->createAsset();
-    a->type = type;
-    a->resourcePath = path;
-    for (auto f = j.begin(); f != j.end(); ++f) {
-      if (f.key() == "class") continue;
-      auto sc = ctx.At(f.key());
-      const FieldInfo* fi = type->FindField(f.key());
-      if (!fi) ctx.Fail("unknown field '" + f.key() + "' of class " + type->name);
-      fi->load(a.get(), f.value(), ctx);
-    }
-    ctx.RunFixups();
-    a->OnAfterLoad();
+    std::unique_ptr<Asset> a = BuildAsset(j, path);
     asset = std::shared_ptr<Asset>(std::move(a));
   } catch (const LoadError& e) {
     log::Always(log::Level::Error, "resources", e.what());
+    s.assetErrors[path] = e.what();
   }
   s.assets[path] = asset;
   return asset;
+}
+
+std::unique_ptr<Asset> Resources::BuildAsset(const Json& j, const std::string& path) {
+  const std::string display = path + ".json";
+  LoadContext ctx(display, nullptr);
+  if (!j.is_object() || !j.contains("class") || !j["class"].is_string()) ctx.Fail("a data asset needs a \"class\" text");
+  const TypeInfo* type = TypeRegistry::Find(j["class"].get<std::string>());
+  if (!type || !type->createAsset) {
+    auto sc = ctx.At("class");
+    ctx.Fail("unknown data asset class '" + j["class"].get<std::string>() + "'");
+  }
+  std::unique_ptr<Asset> a = type->createAsset();
+  a->type = type;
+  a->resourcePath = path;
+  for (auto f = j.begin(); f != j.end(); ++f) {
+    if (f.key() == "class") continue;
+    auto sc = ctx.At(f.key());
+    const FieldInfo* fi = type->FindField(f.key());
+    if (!fi) ctx.Fail("unknown field '" + f.key() + "' of class " + type->name);
+    fi->load(a.get(), f.value(), ctx);
+  }
+  ctx.RunFixups();
+  a->OnAfterLoad();
+  return a;
+}
+
+std::string Resources::AssetError(const std::string& path) {
+  auto& errors = Store().assetErrors;
+  auto it = errors.find(path);
+  return it == errors.end() ? std::string() : it->second;
 }
 
 GameObject* LoadPrefabOrThrow(const std::string& path) {
   auto& s = Store();
   auto it = s.prefabs.find(path);
   if (it != s.prefabs.end()) return it->second.get();
-  if (s.loadingPrefabs.count(path)) throw LoadError("prefabs/" + path + ".json: the prefab contains itself");
+  if (s.loadingPrefabs.count(path)) throw LoadError(path + ".json: the prefab contains itself");
   s.loadingPrefabs.insert(path);
   std::string display = path + ".json";
   try {
@@ -435,6 +462,7 @@ void Resources::Clear() {
   auto& s = Store();
   s.cache.clear();
   s.assets.clear();
+  s.assetErrors.clear();
   s.prefabs.clear();
 }
 

@@ -39,6 +39,12 @@ class Resources {
   /// resource is missing or of another type.
   template <class T>
   static std::shared_ptr<T> Load(const std::string& path);
+  /// Builds a data asset from the parsed text of PATH.json (what Load does after reading the file);
+  /// throws LoadError naming the file and pointer.
+  static std::unique_ptr<Asset> BuildAsset(const Json& j, const std::string& path);
+  /// Why the data asset at `path` did not load (the error line naming its file), empty when it did
+  /// or was never asked for.
+  static std::string AssetError(const std::string& path);
   /// A prefab template by path (PATH.json under the assets); it stays inactive and receives no calls.
   static GameObject* LoadPrefab(const std::string& path);
   /// Forgets cached resources and prefab templates (tests, or a change of asset root).

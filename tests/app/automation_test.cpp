@@ -377,6 +377,7 @@ TEST_F(AutomationTest, DumpShowsPagesListsAndTheGamesSections) {
   AutomationRegistry::RecordAdCall("interstitial", "load");
   AutomationRegistry::RecordNotification({{"id", 1}, {"title", "Come back"}});
   apptest::TempDir dir;
+  std::filesystem::create_directory(dir.path() + "/state");  // dump makes no folders
   std::string file = dir.path() + "/state/dump.json";
   Ok("call @AppProbe.Toast \"Video ad not available please check later\"\n"
      "call @AppProbe.OpenLink \"https://example.org/store\"\nset prefs.Currency 900\nframes 6\ndump " +

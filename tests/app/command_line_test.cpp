@@ -60,6 +60,10 @@ TEST(CommandLine, BadUsageExitsWithStatus2AndOneLine) {
       {"--headless", "--demo", "--settings", "/no/such/settings.json"},
       {"--headless", "--demo", "--set", "nosuch=1"},
       {"--headless", "--demo", "--set", "windowWidth=wide"},
+      {"--headless", "--demo", "--dt", "nan"},
+      {"--headless", "--demo", "--dt", "inf"},
+      {"--headless", "--script", "/"},
+      {"--headless", "--demo", "--set", "windowWidth=" + std::string(100000, '[')},
   };
   for (const auto& args : cases) {
     TempDir home;

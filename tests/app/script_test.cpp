@@ -57,6 +57,13 @@ TEST(ScriptParser, MalformedCommandsSayWhatIsWrong) {
       {"until visible", "missing the target"},
       {"until @A.b > 1 timeout -2", "the time-out must not be negative"},
       {"print @A.b as", "missing the label after 'as'"},
+      // Numbers beyond what a script can mean: a day of game time, a day of frames, a century.
+      {"frames 1e19", "at most 5184000 frames (a day at 60 per second), found '1e19'"},
+      {"wait 9223372036854775807", "wait is at most 86400 seconds (a day), found '9223372036854775807'"},
+      {"until @A.b > 1 timeout 1e9", "the time-out is at most 86400 seconds (a day), found '1e9'"},
+      {"clock +1e19", "the clock moves at most 876600 hours (a century) either way, found '+1e19'"},
+      {"clock -876601", "the clock moves at most 876600 hours (a century) either way, found '-876601'"},
+      {"wait nan", "expected seconds, found 'nan'"},
   };
   for (const auto& c : cases) {
     Script script;
@@ -64,6 +71,42 @@ TEST(ScriptParser, MalformedCommandsSayWhatIsWrong) {
     EXPECT_FALSE(Parse(c.line, script, error)) << c.line;
     EXPECT_EQ(error, std::string("s.txt:1: ") + c.message) << c.line;
   }
+}
+
+TEST(ScriptParser, JsonValuesNestedDeeperThan256LevelsAreRefused) {
+  const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+  for (const std::string& line : {"set prefs.x " + deep, "expect prefs.x == " + deep, "call C_API.Add " + deep}) {
+    Script script;
+    std::string error;
+    EXPECT_FALSE(Parse("wait 1\n" + line + "\n", script, error));
+    EXPECT_EQ(error, "s.txt:2: the JSON value is nested deeper than 256 levels");
+  }
+  Script script;
+  std::string error;
+  const std::string within = std::string(256, '[') + std::string(256, ']');
+  EXPECT_TRUE(Parse("set prefs.x " + within, script, error)) << error;
+}
+
+TEST(ScriptParser, AStreamThatCannotBeReadIsAnError) {
+  // A stream whose reads fail after the first line, as a folder or a failing disk does.
+  struct FailingBuffer : std::streambuf {
+    std::string first = "wait 1\n";
+    int_type underflow() override {
+      if (!first.empty()) {
+        served = first;
+        first.clear();
+        setg(served.data(), served.data(), served.data() + served.size());
+        return traits_type::to_int_type(served[0]);
+      }
+      throw std::ios_base::failure("Is a directory");
+    }
+    std::string served;
+  } buffer;
+  std::istream in(&buffer);
+  Script script;
+  std::string error;
+  EXPECT_FALSE(ParseScript("s.txt", in, script, error));
+  EXPECT_EQ(error, "s.txt:2: cannot read the script");
 }
 
 TEST(ScriptParser, QuotedWordsCommentsAndJsonValues) {

@@ -1,6 +1,10 @@
 // The scene core: lifecycle, handles, activation, events, delayed calls, sequences, loading and copying.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "platform/scene/loader.hpp"
 #include "platform/scene/scene.hpp"
@@ -401,8 +405,49 @@ INSTANTIATE_TEST_SUITE_P(
                 "/objects/0/components/0/target: reference '/Nowhere' names no object"},
         BadCase{"UnknownObjectKey", R"({"objects":[{"name":"a","colour":"red"}]})", "/objects/0/colour: unknown key"},
         BadCase{"UnknownLayer", R"({"objects":[{"name":"a","layer":"Nope"}]})", "/objects/0/layer: unknown layer"},
-        BadCase{"MissingPrefab", R"({"objects":[{"prefab":"prefabs/None"}]})", "/objects/0/prefab: prefab"}),
+        BadCase{"MissingPrefab", R"({"objects":[{"prefab":"prefabs/None"}]})", "/objects/0/prefab: prefab"},
+        BadCase{"ReferenceHoldingAnObject",
+                R"({"objects":[{"name":"a","components":[{"class":"Recorder","target":{}}]}]})",
+                "/objects/0/components/0/target: expected a reference text or null, found an object"},
+        BadCase{"ExternalReferenceOfTheWrongType",
+                R"({"objects":[{"name":"a","components":[{"class":"Recorder","target":{"$external":"x"}}]}]})",
+                "/objects/0/components/0/target: expected a reference text or null, found an object"},
+        BadCase{"ExternalReferenceOutsideACopy",
+                R"({"objects":[{"name":"a","components":[{"class":"Recorder","target":{"$external":0}}]}]})",
+                "/objects/0/components/0/target: external reference 0 names no object"},
+        BadCase{"FloatBeyondItsType",
+                R"({"objects":[{"name":"a","components":[{"class":"Recorder","speed":1e300}]}]})",
+                "/objects/0/components/0/speed: the number 1e+300 is out of range"},
+        BadCase{"PositionBeyondTheFloatRange", R"({"objects":[{"name":"a","position":[0,1e39,0]}]})",
+                "/objects/0/position: expected [x, y, z] of numbers within the float range"},
+        BadCase{"LayerIndexBeyondAnInt", R"({"objects":[{"name":"a","layer":4294967297}]})",
+                "/objects/0/layer: expected a layer name or an index 0..31"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SceneTest, ObjectsNestedDeeperThan256LevelsAcrossPrefabsFailTheLoad) {
+  // Three prefabs of 100 levels each, every one instancing the next at its deepest object: each
+  // file is shallow, the hierarchy they build is not.
+  const auto dir = std::filesystem::temp_directory_path() / ("deep-prefabs-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir / "prefabs");
+  for (int n = 0; n < 3; ++n) {
+    std::string leaf = n < 2 ? R"({"prefab": "prefabs/deep)" + std::to_string(n + 1) + R"("})" : R"({"name": "leaf"})";
+    std::string text = leaf;
+    for (int level = 0; level < 100; ++level) text = R"({"name": "l", "children": [)" + text + "]}";
+    std::ofstream(dir / "prefabs" / ("deep" + std::to_string(n) + ".json")) << text;
+  }
+  Resources::SetRoot(dir.string());
+  std::string error;
+  try {
+    BuildSceneFile(Json::parse(R"({"objects": [{"prefab": "prefabs/deep0"}]})"), "scenes/Deep.json");
+  } catch (const LoadError& e) {
+    error = e.what();
+  }
+  EXPECT_NE(error.find("objects nested deeper than 256 levels"), std::string::npos) << error;
+  EXPECT_EQ(error.find("scenes/Deep.json: /objects/0/prefab: prefab 'prefabs/deep0' failed to load ("), 0u) << error;
+  // Within the bound the same prefabs build.
+  EXPECT_NE(Resources::LoadPrefab("prefabs/deep2"), nullptr);
+  std::filesystem::remove_all(dir);
+}
 
 TEST_F(SceneTest, MissingOrMalformedSceneFileFailsTheLoadWithOneLine) {
   engine->SetBuildList({"Alpha", "Nope"});

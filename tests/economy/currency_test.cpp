@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "economy/currency_api.hpp"
 #include "platform/prefs/player_prefs.hpp"
 #include "platform/scene/scene.hpp"
@@ -45,6 +47,33 @@ TEST_F(CurrencyTest, SpendsAreNotClampedAndSubscribersSeeTheNewBalance) {
   EXPECT_EQ(C_API::GetCurrency(), 0);
   EXPECT_EQ(w.seen, (std::vector<std::pair<int, int>>{{-300, -100}, {-50, -150}, {150, 0}}));
   EXPECT_TRUE(C_API::OnPlayerCoinsChanged.empty());
+}
+
+TEST_F(CurrencyTest, TheBalanceIsHeldAtTheIntRangeInsteadOfWrapping) {
+  constexpr int kMax = std::numeric_limits<int>::max();
+  constexpr int kMin = std::numeric_limits<int>::min();
+  struct Case {
+    int balance;
+    bool add;  // AddCurrency, else ConsumeCurrency
+    int amount;
+    int expected;
+  } cases[] = {
+      {2147483000, true, 98, 2147483098},  // a run's pay near the top still adds up
+      {2147483000, true, 1000, kMax},      // the probe's run: never -2147482902
+      {kMax, true, kMax, kMax},
+      {kMin + 10, false, 100, kMin},
+      {-5, false, kMin, kMax - 4},  // spending a negative amount is an add
+      {100, true, kMin, kMin + 100},
+      {0, false, kMax, -kMax},
+  };
+  for (const Case& c : cases) {
+    PlayerPrefs::SetInt("Currency", c.balance);
+    if (c.add)
+      C_API::AddCurrency(c.amount);
+    else
+      C_API::ConsumeCurrency(c.amount);
+    EXPECT_EQ(C_API::GetCurrency(), c.expected) << c.balance << (c.add ? " + " : " - ") << c.amount;
+  }
 }
 
 TEST_F(CurrencyTest, LevelFlagsFollowTheBoolConvention) {

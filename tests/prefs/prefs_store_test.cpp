@@ -348,6 +348,17 @@ const Damage kDamages[] = {
      },
      false},
     {"ForeignTable", [](const std::string& path) { RunSql(path, "CREATE TABLE prefs (a, b, c)"); }, false},
+    // SQLite reads the missing byte as zero and its own checks pass: a key would read "Theme\0".
+    {"CutShortByOneByte",
+     [](const std::string& path) {
+       {
+         PrefsStore store;
+         store.Open(path);
+         for (int i = 1; i <= 10; ++i) store.SetInt("Theme" + std::to_string(i), 1);
+       }
+       fs::resize_file(path, fs::file_size(path) - 1);
+     },
+     false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Damages, PrefsStoreDamageTest, ::testing::ValuesIn(kDamages),
@@ -449,6 +460,116 @@ TEST_F(PrefsStoreTest, AReadOnlyFileIsReadButLeftUntouched) {
   EXPECT_EQ(ReadFile(path_), original);
   EXPECT_TRUE(FilesStartingWith("prefs.sqlite.corrupt-").empty());
 }
+
+/// What a store opened by an ordinary user showed, gathered in a child process.
+struct SeenByUser {
+  bool persistent = true;
+  int currency = -1;
+  int errorLines = 0;
+  bool saidNotKept = false;
+};
+
+/// A store this user cannot write: how the folder and file are made so, and whether the saved
+/// progress can still be read.
+struct Lockout {
+  const char* name;
+  bool journalHoldsTheValue;  // the value is only in the -wal file, as after a kill
+  fs::perms folder, file;
+  bool readable;
+};
+
+void PrintTo(const Lockout& lockout, std::ostream* out) { *out << lockout.name; }
+
+class PrefsStoreLockoutTest : public PrefsStoreTest, public ::testing::WithParamInterface<Lockout> {};
+
+TEST_P(PrefsStoreLockoutTest, AStoreThisUserCannotWriteIsPlayedWithItsSavedProgress) {
+  const Lockout& lockout = GetParam();
+  if (lockout.journalHoldsTheValue) {
+    // Written by a connection that leaves its journal unmerged, as a killed game does.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path_.c_str(), &db), SQLITE_OK);
+    sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID", nullptr, nullptr,
+                 nullptr);
+    sqlite3_exec(db, "INSERT INTO prefs VALUES ('Currency', 4321)", nullptr, nullptr, nullptr);
+    int keep = 1;
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, keep, nullptr);
+    sqlite3_file_control(db, "main", SQLITE_FCNTL_PERSIST_WAL, &keep);
+    sqlite3_close(db);
+    ASSERT_GT(fs::file_size(path_ + "-wal"), 32u);
+  } else {
+    PrefsStore store;
+    ASSERT_TRUE(store.Open(path_));
+    store.SetInt("Currency", 4321);
+  }
+  std::vector<std::pair<fs::path, std::string>> before;
+  for (const auto& entry : fs::directory_iterator(dir_)) before.emplace_back(entry.path(), ReadFile(entry.path()));
+
+  // Permissions do not stop root: the store is opened by an ordinary user in a child process.
+  const uid_t nobody = 65534;
+  if (::geteuid() == 0) {
+    for (const auto& entry : fs::directory_iterator(dir_)) ASSERT_EQ(::chown(entry.path().c_str(), nobody, nobody), 0);
+    ASSERT_EQ(::chown(dir_.c_str(), nobody, nobody), 0);
+  }
+  int pipeFds[2];
+  ASSERT_EQ(::pipe(pipeFds), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::close(pipeFds[0]);
+    if (::geteuid() == 0 && (::setgid(nobody) != 0 || ::setuid(nobody) != 0)) ::_exit(2);
+    fs::permissions(path_, lockout.file);
+    fs::permissions(dir_, lockout.folder);
+    PrefsStore store;
+    SeenByUser seen;
+    seen.persistent = store.Open(path_);
+    seen.currency = store.GetInt("Currency", -1);
+    for (const auto& line : LinesAt(log::Level::Error)) {
+      ++seen.errorLines;
+      seen.saidNotKept = seen.saidNotKept || line.find("changes will not be kept") != std::string::npos;
+    }
+    store.SetInt("Currency", 1);  // played with: in memory only
+    if (store.GetInt("Currency") != 1) seen.currency = -2;
+    const bool sent = ::write(pipeFds[1], &seen, sizeof seen) == static_cast<ssize_t>(sizeof seen);
+    ::_exit(sent ? 0 : 3);
+  }
+  ::close(pipeFds[1]);
+  SeenByUser seen;
+  const bool received = ::read(pipeFds[0], &seen, sizeof seen) == static_cast<ssize_t>(sizeof seen);
+  ::close(pipeFds[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(received && WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child failed";
+  fs::permissions(dir_, fs::perms::owner_all);
+
+  EXPECT_FALSE(seen.persistent);
+  EXPECT_EQ(seen.errorLines, 1);
+  if (lockout.readable) {
+    EXPECT_EQ(seen.currency, 4321) << "the saved progress is hidden";
+    EXPECT_TRUE(seen.saidNotKept);
+  } else {
+    EXPECT_EQ(seen.currency, -1);
+  }
+  // Nothing moved aside, nothing changed, nothing left behind.
+  std::vector<std::pair<fs::path, std::string>> after;
+  for (const auto& entry : fs::directory_iterator(dir_)) after.emplace_back(entry.path(), ReadFile(entry.path()));
+  std::sort(before.begin(), before.end());
+  std::sort(after.begin(), after.end());
+  EXPECT_EQ(after, before);
+}
+
+constexpr fs::perms kReadOnly = fs::perms::owner_read | fs::perms::owner_exec;
+constexpr fs::perms kFileReadOnly = fs::perms::owner_read;
+
+const Lockout kLockouts[] = {
+    {"ReadOnlyFolder", false, kReadOnly, fs::perms::owner_read | fs::perms::owner_write, true},
+    {"ReadOnlyFolderWithTheValueInTheJournal", true, kReadOnly, kFileReadOnly, true},
+    {"ReadOnlyFile", false, fs::perms::owner_all, kFileReadOnly, true},
+    {"UnreadableFile", false, fs::perms::owner_all, fs::perms::none, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Lockouts, PrefsStoreLockoutTest, ::testing::ValuesIn(kLockouts),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace platform
