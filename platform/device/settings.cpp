@@ -36,6 +36,19 @@ const std::vector<Key>& Keys() {
       {"frameCap", &Settings::frameCap, {}, 0},
       {"adVideo", &Settings::adVideo, {"watch", "close", "unavailable"}},
       {"adInterstitial", &Settings::adInterstitial, {"fill", "nofill"}},
+      // retention: links, reminders and the social login
+      {"storePage", &Settings::storePage},
+      {"storeWebPage", &Settings::storeWebPage},
+      {"developerPageQuillmoor", &Settings::developerPageQuillmoor},
+      {"developerPageBrindlecap", &Settings::developerPageBrindlecap},
+      {"privacyPolicyQuillmoor", &Settings::privacyPolicyQuillmoor},
+      {"privacyPolicyBrindlecap", &Settings::privacyPolicyBrindlecap},
+      {"facebookPage", &Settings::facebookPage},
+      {"youtubePage", &Settings::youtubePage},
+      {"twitterPage", &Settings::twitterPage},
+      {"instagramPage", &Settings::instagramPage},
+      {"openedFromReminder", &Settings::openedFromReminder},
+      {"socialLogin", &Settings::socialLogin, {"consent", "allow", "cancel", "initfail"}},
   };
   return keys;
 }

@@ -41,6 +41,29 @@ struct Settings {
   /// Whether interstitial and banner loads succeed: "fill" or "nofill".
   std::string adInterstitial = "fill";
 
+  // ---- retention: links, reminders and the social login
+  /// The app's store page; the package identifier is appended. The store's own scheme is mapped to
+  /// `storeWebPage` on the desktop.
+  std::string storePage = "market://details?id=";
+  /// The store's web page for an app; the package identifier is appended.
+  std::string storeWebPage = "https://play.google.com/store/apps/details?id=";
+  /// Per publisher account: the store's developer page and the base address of the privacy policy
+  /// ("PrivacyPolicy.html" is appended).
+  std::string developerPageQuillmoor = "https://play.google.com/store/apps/developer?id=Quillmoor+Games";
+  std::string developerPageBrindlecap = "https://play.google.com/store/apps/developer?id=Brindlecap+Studio";
+  std::string privacyPolicyQuillmoor = "https://quillmoor-games.example/";
+  std::string privacyPolicyBrindlecap = "https://brindlecap-studio.example/";
+  /// The maker's pages on the four social services.
+  std::string facebookPage = "https://www.facebook.com/quillmoorgames";
+  std::string youtubePage = "https://www.youtube.com/@quillmoorgames";
+  std::string twitterPage = "https://twitter.com/quillmoorgames";
+  std::string instagramPage = "https://www.instagram.com/quillmoorgames";
+  /// The callback data of the reminder that opened the app; empty: a launch of its own.
+  std::string openedFromReminder;
+  /// The local social-login provider: "consent" (asks the player in the window), "allow", "cancel"
+  /// or "initfail".
+  std::string socialLogin = "consent";
+
   /// The settings in force (the defaults until a host installs others).
   static const Settings& Get();
   static void Install(Settings settings);
