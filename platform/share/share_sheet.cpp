@@ -19,15 +19,19 @@ ShareState& State() {
 }
 }  // namespace
 
-std::string ClipboardShareSheet::Present(const std::string& /*title*/, const std::string& text) {
+std::string ClipboardText(const std::string& title, const std::string& text) {
+  return title.empty() ? text : title + ": " + text;
+}
+
+std::string ClipboardShareSheet::Present(const std::string& title, const std::string& text) {
   if (SDL_WasInit(SDL_INIT_VIDEO) == 0) throw std::runtime_error("no desktop session for the clipboard");
-  if (SDL_SetClipboardText(text.c_str()) != 0) throw std::runtime_error(std::string("clipboard: ") + SDL_GetError());
+  if (SDL_SetClipboardText(ClipboardText(title, text).c_str()) != 0) throw std::runtime_error(std::string("clipboard: ") + SDL_GetError());
   return "Link copied to the clipboard";
 }
 
-std::string ScriptedShareSheet::Present(const std::string& /*title*/, const std::string& text) {
+std::string ScriptedShareSheet::Present(const std::string& title, const std::string& text) {
   if (!failure.empty()) throw std::runtime_error(failure);
-  clipboard = text;
+  clipboard = ClipboardText(title, text);
   return "Link copied to the clipboard";
 }
 

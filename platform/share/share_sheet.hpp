@@ -18,7 +18,10 @@ class ShareSheet {
   virtual std::string Present(const std::string& title, const std::string& text) = 0;
 };
 
-/// Copies "title\ntext"-style share texts to the desktop clipboard (needs SDL's video subsystem).
+/// "TITLE: TEXT", the form a share takes on a clipboard (a clipboard has no title).
+std::string ClipboardText(const std::string& title, const std::string& text);
+
+/// Puts the share on the desktop clipboard (needs SDL's video subsystem).
 class ClipboardShareSheet : public ShareSheet {
  public:
   std::string Present(const std::string& title, const std::string& text) override;

@@ -61,7 +61,7 @@ TEST_F(ServicesTest, ASharePutsTheTextOnTheClipboardAndIsRecorded) {
   ShareOutcome outcome = Sharing::Share("Crash Game", "All New Exciting Game\nhttps://store/x");
   EXPECT_TRUE(outcome.shared);
   EXPECT_EQ(outcome.notice, "Link copied to the clipboard");
-  EXPECT_EQ(sheet->clipboard, "All New Exciting Game\nhttps://store/x");
+  EXPECT_EQ(sheet->clipboard, "Crash Game: All New Exciting Game\nhttps://store/x");
   EXPECT_EQ(AutomationRegistry::DumpSections()["shares"],
             nlohmann::json::parse(R"([{"title":"Crash Game","text":"All New Exciting Game\nhttps://store/x","shared":true}])"));
 }

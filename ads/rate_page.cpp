@@ -1,0 +1,70 @@
+#include "ads/rate_page.hpp"
+
+#include "ads/ad_manager.hpp"
+#include "ads/offer_buttons.hpp"
+#include "ads/reward_page_motion.hpp"
+#include "platform/device/device.hpp"
+#include "platform/device/settings.hpp"
+#include "platform/prefs/player_prefs.hpp"
+
+using namespace platform;
+
+Handle<RatePage> RatePage::instance;
+Event<> RatePage::RateSuccessCallBack;
+
+bool RatePage::Rated() { return PlayerPrefs::GetString(kRatedKey, "false") == "true"; }
+
+void RatePage::Awake() {
+  instance = this;
+  PopUpPages::Publish(PopUpPage::Rate, this, [this] { Open(); });
+  gameObject().SetActive(false);
+}
+
+void RatePage::Open() {
+  gameObject().SetActive(true);
+  for (auto& star : FillStars) reward_motion::SetShown(star, false);
+  reward_motion::SlideInFrom(PopUp, Vector3{0, 1000, 0});
+  offer::PopIn(RateBtn, 0.4f, 0.3f);
+  offer::PopIn(ThankYouBtn, 0.4f, 0.6f);
+}
+
+void RatePage::StarClick(int StarCount) {
+  reward_motion::SetShown(RateBtn, false);
+  reward_motion::SetShown(ThankYouBtn, false);
+  for (std::size_t i = 0; i < FillStars.size(); ++i)
+    reward_motion::SetShown(FillStars[i], static_cast<int>(i) < StarCount);
+  reward_motion::SetShown(StarCount >= 4 ? RateBtn : ThankYouBtn, true);
+}
+
+void RatePage::MarkRated() {
+  PlayerPrefs::SetString(kRatedKey, "true");
+  RateSuccessCallBack.Raise();
+}
+
+void RatePage::RateClick() {
+  Device::OpenURL(Settings::Get().storePage + Device::packageIdentifier());
+  MarkRated();
+  Close();
+}
+
+void RatePage::ThankYouClick() {
+  MarkRated();
+  Close();
+}
+
+void RatePage::Close() { gameObject().SetActive(false); }
+
+void RatePage::Reflect(TypeBuilder<RatePage>& t) {
+  using P = RatePage;
+  t.Field("PopUp", &P::PopUp)
+      .Field("FillStars", &P::FillStars)
+      .Field("RateBtn", &P::RateBtn)
+      .Field("ThankYouBtn", &P::ThankYouBtn)
+      .Field("Desc", &P::Desc)
+      .Operation("Open", &P::Open)
+      .Operation("StarClick", &P::StarClick)
+      .Operation("RateClick", &P::RateClick)
+      .Operation("ThankYouClick", &P::ThankYouClick)
+      .Operation("Close", &P::Close);
+}
+PLATFORM_REGISTER_TYPE(RatePage);
