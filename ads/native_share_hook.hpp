@@ -1,7 +1,7 @@
 #pragma once
-// The share sheet as the ad layer reaches it: the sharing controller of the UI (NativeShareHandler)
-// installs itself here when it is created; AdManager.FacebookShare calls it. Held by a weak handle,
-// so a controller that is gone is never called.
+// The hooks header of the share sheet as the ad layer reaches it: the UI's sharing controller
+// (NativeShareHandler) installs itself here when it is created; AdManager.FacebookShare calls it.
+// Held by a weak handle, so a controller that is gone is never called.
 
 #include <functional>
 
