@@ -100,6 +100,7 @@ def page(name, children, color=None, components=()):
 # ---------------------------------------------------------------------------------------- pages
 
 def main_menu():
+    import reward_pages  # the follow panel's module builds on this one
     upgrades = []
     for i, (key, title, operation, color) in enumerate((("Engine", "ENGINE", "UpgradeEngine", RED),
                                                          ("Boost", "BOOST", "UpgradeBoost", ACCENT),
@@ -130,6 +131,7 @@ def main_menu():
         button("SettingsButton", rect((1, 1), pos=(-150, -120), size=(240, 70)), "SETTINGS",
                [call("Opensettingspage")], GREY),
         *upgrades,
+        reward_pages.follow_panel(),
         settings_popup,
     ])
 
