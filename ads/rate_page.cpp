@@ -6,6 +6,7 @@
 #include "platform/device/device.hpp"
 #include "platform/device/settings.hpp"
 #include "platform/prefs/player_prefs.hpp"
+#include "platform/ui/graphic.hpp"
 
 using namespace platform;
 

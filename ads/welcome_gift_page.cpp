@@ -5,6 +5,7 @@
 #include "ads/offer_buttons.hpp"
 #include "ads/reward_page_motion.hpp"
 #include "platform/prefs/player_prefs.hpp"
+#include "platform/ui/graphic.hpp"
 
 using namespace platform;
 

@@ -9,6 +9,7 @@
 #include "ads/social_btns_controller.hpp"
 #include "ads_support.hpp"
 #include "economy/currency_api.hpp"
+#include "platform/device/automation.hpp"
 #include "platform/device/settings.hpp"
 #include "platform/prefs/player_prefs.hpp"
 #include "platform/share/share_sheet.hpp"

@@ -13,6 +13,7 @@
 #include "ads_support.hpp"
 #include "economy/currency_api.hpp"
 #include "platform/core/clock.hpp"
+#include "platform/device/automation.hpp"
 #include "platform/prefs/player_prefs.hpp"
 #include "platform/ui/graphic.hpp"
 #include "platform/ui/selectable.hpp"

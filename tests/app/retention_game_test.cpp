@@ -37,9 +37,9 @@ class ComingBack : public ::testing::Test {
 
 constexpr const char* kWelcome = R"(
 set prefs.Currency 1000
-until visible /AdCanvas/WelcomeGift/Card/Claim timeout 5
+until visible /WelcomeCanvas/WelcomeGift/Card/Claim timeout 5
 wait 0.5
-click /AdCanvas/WelcomeGift/Card/Claim
+click /WelcomeCanvas/WelcomeGift/Card/Claim
 print prefs.Currency as afterWelcome
 until visible @C_GameManager.mainMenu timeout 10
 wait 1
@@ -60,8 +60,9 @@ TEST_F(ComingBack, TheWelcomeGiftPaysOnceAndADayAwayPaysExactlyTheShownEarnings)
 
   auto second = Play(R"(
 clock +30
+wait 0.5
+print /WelcomeCanvas/WelcomeGift.active as welcomeAgain
 until visible @C_GameManager.mainMenu timeout 10
-print /AdCanvas/WelcomeGift.active as welcomeAgain
 until visible /RewardCanvas/OfflineEarnings/Card/Claim timeout 5
 wait 1
 print /RewardCanvas/OfflineEarnings/Card/Amount.text as shown

@@ -5,7 +5,7 @@
     follow_panel()    the follow buttons, a part of the main menu
     kept_components() the time keeper, the reward opener, the reminder series, the share sheet and the
                       social login, on the kept start-up object
-    welcome_gift(c)   the welcome-gift page on the kept start-up canvas `c`
+    welcome_canvas(n) the start-up scene's canvas with the welcome gift of `n` coins
 """
 
 from ui import (ACCENT, BLUE, GREEN, GREY, PANEL_LIGHT, PURPLE, RED, button, call, image_component, label, node,
@@ -152,7 +152,17 @@ def kept_components():
     ]
 
 
-def welcome_gift(canvas):
+def welcome_canvas(reward):
+    """The welcome gift of `reward` coins on a canvas of the start-up scene, above its loading
+    screen: it goes with the start-up scene when the menu scene comes."""
+    canvas = "/WelcomeCanvas"
+    return node("WelcomeCanvas", rect(), [
+        {"class": "Canvas", "uiScaleMode": 1, "referenceResolution": ui.REFERENCE, "matchWidthOrHeight": 0.5,
+         "sortingOrder": 110},
+    ], [welcome_gift(canvas, reward)])
+
+
+def welcome_gift(canvas, reward):
     c = f"{canvas}/WelcomeGift/Card"
     fields = {"PopUp": c, "ClaimBtn": f"{c}/Claim", "Desc": f"{c}/Text"}
     return node("WelcomeGift", stretch(), [image_component(DIM), {"class": "WelcomeGiftPage", **fields},
@@ -160,7 +170,7 @@ def welcome_gift(canvas):
         panel("Card", rect(size=(620, 420)), PANEL_LIGHT, [
             label("Title", rect((0.5, 1), pos=(0, -55), size=(580, 60)), "WELCOME!", 48, ACCENT),
             label("Text", rect((0.5, 1), pos=(0, -110), size=(580, 40)), "A gift to start your stunt career", 24),
-            *coin_amount("Amount", 10, "500"),
+            *coin_amount("Amount", 10, str(reward)),
             button("Claim", rect((0.5, 0), pos=(0, 60), size=(300, 80)), "CLAIM",
                    [call("claimBtnClick", target=f"{canvas}/WelcomeGift", cls="WelcomeGiftPage")], GREEN, 34,
                    sound=False),
