@@ -196,5 +196,17 @@ TEST_F(Prompts, PublisherLinksFollowTheAccountAndTheAndroidShareCallIsHarmless) 
   EXPECT_NO_THROW(manager->ShareIT());
 }
 
+TEST_F(Prompts, AddressesThatAreNotWebOrStorePagesOpenNothing) {
+  for (const char* address : {"file:///etc/passwd", "javascript:alert(1)", "; rm -rf ~"}) {
+    Settings settings;
+    settings.facebookPage = address;
+    settings.privacyPolicyQuillmoor = address;
+    Settings::Install(settings);
+    manager->FBLike(0);
+    manager->PrivayPolicyClick();
+    EXPECT_TRUE(Opened().empty()) << address;
+  }
+}
+
 }  // namespace
 }  // namespace ads_test
