@@ -137,9 +137,9 @@ def follow_panel(menu="MainMenu"):
         controller[f"{prefix}RewardCoins"] = coins
         buttons.append(button(name, stretch(), None, [call(f"{name}BtnClick", target=p, cls="SocialBtnsController")],
                               color, active=False, children=[
-                                  label("Label", rect((0.5, 1), pos=(0, -22), size=(220, 34)), f"{caption} {name.upper()}", 20),
-                                  label("Coins", rect((0.5, 0), pos=(0, 22), size=(220, 34)), str(coins), 24, COIN)]))
-    return node("Follow", rect((0, 0), pos=(150, 300), size=(240, 90)), [controller], buttons)
+                                  label("Label", rect((0.5, 1), pos=(0, -24), size=(180, 34)), f"{caption} {name.upper()}", 16),
+                                  label("Coins", rect((0.5, 0), pos=(0, 24), size=(180, 34)), str(coins), 24, COIN)]))
+    return node("Follow", rect((1, 0), pos=(-105, 120), size=(190, 96)), [controller], buttons)
 
 
 def kept_components():
