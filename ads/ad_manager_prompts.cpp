@@ -2,9 +2,9 @@
 
 #include "ads/ad_manager.hpp"
 #include "ads/native_share_hook.hpp"
+#include "ads/prompt_settings.hpp"
 #include "ads/social_btns_controller.hpp"
 #include "platform/device/device.hpp"
-#include "platform/device/settings.hpp"
 #include "platform/prefs/player_prefs.hpp"
 #include "platform/share/share_sheet.hpp"
 
@@ -46,16 +46,16 @@ void AdManager::FacebookShare(int /*rewardCoins*/) {
 }
 
 void AdManager::FBLike(int rewardCoins) {
-  Follow(*this, Settings::Get().facebookPage, SocialBtnsController::kUsedKeys[0], rewardCoins);
+  Follow(*this, prompt_settings::facebookPage.Get(), SocialBtnsController::kUsedKeys[0], rewardCoins);
 }
 void AdManager::YoutubeSubscribe(int rewardCoins) {
-  Follow(*this, Settings::Get().youtubePage, SocialBtnsController::kUsedKeys[1], rewardCoins);
+  Follow(*this, prompt_settings::youtubePage.Get(), SocialBtnsController::kUsedKeys[1], rewardCoins);
 }
 void AdManager::TwitterFollow(int rewardCoins) {
-  Follow(*this, Settings::Get().twitterPage, SocialBtnsController::kUsedKeys[2], rewardCoins);
+  Follow(*this, prompt_settings::twitterPage.Get(), SocialBtnsController::kUsedKeys[2], rewardCoins);
 }
 void AdManager::InstagramFollow(int rewardCoins) {
-  Follow(*this, Settings::Get().instagramPage, SocialBtnsController::kUsedKeys[3], rewardCoins);
+  Follow(*this, prompt_settings::instagramPage.Get(), SocialBtnsController::kUsedKeys[3], rewardCoins);
 }
 
 void AdManager::ShowSocialBtns() {
@@ -66,18 +66,16 @@ void AdManager::HideSocialBtns() {
 }
 
 void AdManager::PrivayPolicyClick() {
-  const Settings& s = Settings::Get();
   switch (_GameAccnt) {
-    case GameAccount::Quillmoor: Device::OpenURL(s.privacyPolicyQuillmoor + "PrivacyPolicy.html"); break;
-    case GameAccount::Brindlecap: Device::OpenURL(s.privacyPolicyBrindlecap + "PrivacyPolicy.html"); break;
+    case GameAccount::Quillmoor: Device::OpenURL(prompt_settings::privacyPolicyQuillmoor.Get() + "PrivacyPolicy.html"); break;
+    case GameAccount::Brindlecap: Device::OpenURL(prompt_settings::privacyPolicyBrindlecap.Get() + "PrivacyPolicy.html"); break;
   }
 }
 
 void AdManager::ShowMoreGames() {
-  const Settings& s = Settings::Get();
   switch (_GameAccnt) {
-    case GameAccount::Quillmoor: Device::OpenURL(s.developerPageQuillmoor); break;
-    case GameAccount::Brindlecap: Device::OpenURL(s.developerPageBrindlecap); break;
+    case GameAccount::Quillmoor: Device::OpenURL(prompt_settings::developerPageQuillmoor.Get()); break;
+    case GameAccount::Brindlecap: Device::OpenURL(prompt_settings::developerPageBrindlecap.Get()); break;
   }
 }
 

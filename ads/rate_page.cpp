@@ -2,9 +2,9 @@
 
 #include "ads/ad_manager.hpp"
 #include "ads/offer_buttons.hpp"
+#include "ads/prompt_settings.hpp"
 #include "ads/reward_page_motion.hpp"
 #include "platform/device/device.hpp"
-#include "platform/device/settings.hpp"
 #include "platform/prefs/player_prefs.hpp"
 #include "platform/ui/graphic.hpp"
 
@@ -43,7 +43,7 @@ void RatePage::MarkRated() {
 }
 
 void RatePage::RateClick() {
-  Device::OpenURL(Settings::Get().storePage + Device::packageIdentifier());
+  Device::OpenURL(prompt_settings::storePage.Get() + Device::packageIdentifier());
   MarkRated();
   Close();
 }

@@ -3,7 +3,6 @@
 #include "ads/ad_manager.hpp"
 #include "ads/native_share_hook.hpp"
 #include "platform/device/device.hpp"
-#include "platform/device/settings.hpp"
 #include "platform/share/share_sheet.hpp"
 
 using namespace platform;
@@ -17,7 +16,7 @@ void NativeShareHandler::Awake() {
 
 void NativeShareHandler::NativeShareLink() {
   // A web address: whoever receives the text may not have the store app.
-  appUrl = Settings::Get().storeWebPage + Device::packageIdentifier();
+  appUrl = Device::DesktopAddress(prompt_settings::storePage.Get() + Device::packageIdentifier());
   ShareOutcome outcome = Sharing::Share(Device::productName(), std::string(kShareText) + "\n" + appUrl);
   if (!outcome.notice.empty())
     if (AdManager* manager = AdManager::instance.get()) manager->ShowToast(outcome.notice);

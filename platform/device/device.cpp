@@ -8,7 +8,7 @@
 
 #include "platform/core/log.hpp"
 #include "platform/device/automation.hpp"
-#include "platform/device/settings.hpp"
+#include "platform/device/device_settings.hpp"
 
 extern char** environ;
 
@@ -20,6 +20,7 @@ struct DeviceState {
   bool headless = false;
   bool desktopLinks = false;
   std::function<void(bool)> fullScreenHandler;
+  std::string packageIdentifier, productName;
 };
 DeviceState& State() {
   static DeviceState state;
@@ -30,7 +31,7 @@ DeviceState& State() {
 /// in the background.
 void OpenOnDesktop(const std::string& url) {
   std::string program = "xdg-open";
-  std::string argument = url;
+  std::string argument = Device::DesktopAddress(url);
   char* argv[] = {program.data(), argument.data(), nullptr};
   pid_t pid = 0;
   int rc = posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ);
@@ -51,6 +52,12 @@ void Device::OpenURL(const std::string& url) {
   if (State().desktopLinks) OpenOnDesktop(url);
 }
 
+std::string Device::DesktopAddress(const std::string& url) {
+  static constexpr std::string_view kStoreApp = "market://details?id=";
+  if (url.rfind(kStoreApp, 0) != 0) return url;
+  return device_settings::storeWebPage.Get() + url.substr(kStoreApp.size());
+}
+
 void Device::Quit() { State().quit = true; }
 bool Device::quitRequested() { return State().quit; }
 
@@ -60,8 +67,12 @@ void Device::SetFullScreen(bool fullScreen) {
 }
 bool Device::fullScreen() { return State().fullScreen; }
 
-const std::string& Device::packageIdentifier() { return Settings::Get().packageIdentifier; }
-const std::string& Device::productName() { return Settings::Get().productName; }
+const std::string& Device::packageIdentifier() { return State().packageIdentifier; }
+const std::string& Device::productName() { return State().productName; }
+void Device::SetIdentity(std::string packageIdentifier, std::string productName) {
+  State().packageIdentifier = std::move(packageIdentifier);
+  State().productName = std::move(productName);
+}
 
 bool Device::headless() { return State().headless; }
 void Device::SetHeadless(bool headless) { State().headless = headless; }

@@ -10,7 +10,8 @@
 
 #include "platform/core/log.hpp"
 #include "platform/device/automation.hpp"
-#include "platform/device/settings.hpp"
+#include "platform/device/device.hpp"
+#include "platform/notifications/notification_settings.hpp"
 #include "platform/prefs/player_prefs.hpp"
 
 extern char** environ;
@@ -109,7 +110,7 @@ std::vector<std::string> DesktopNotificationCenter::NotifyArguments(const Remind
 }
 
 void DesktopNotificationCenter::Deliver(const Reminder& reminder) {
-  std::vector<std::string> args = NotifyArguments(reminder, Settings::Get().productName);
+  std::vector<std::string> args = NotifyArguments(reminder, Device::productName());
   args.insert(args.begin(), program_);
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
@@ -163,7 +164,7 @@ std::vector<Reminder> Reminders::DeliverDue(std::int64_t nowEpochSeconds) {
   return due;
 }
 
-std::string Reminders::OpenedFrom() { return Settings::Get().openedFromReminder; }
+std::string Reminders::OpenedFrom() { return notification_settings::openedFromReminder.Get(); }
 
 void Reminders::Install(std::unique_ptr<NotificationCenter> center) {
   Center() = center ? std::move(center) : std::make_unique<ScriptedNotificationCenter>();

@@ -7,7 +7,7 @@
 
 #include "platform/core/log.hpp"
 #include "platform/device/device.hpp"
-#include "platform/device/settings.hpp"
+#include "platform/social_sdk/social_settings.hpp"
 
 namespace platform {
 namespace {
@@ -27,7 +27,7 @@ std::string MakeToken() {
 }  // namespace
 
 SocialSdk& SocialSdk::Get() {
-  if (!Slot()) Slot() = LocalSocialSdk::FromSetting(Settings::Get().socialLogin);
+  if (!Slot()) Slot() = LocalSocialSdk::FromSetting(social_settings::socialLogin.Get());
   return *Slot();
 }
 void SocialSdk::Install(std::unique_ptr<SocialSdk> sdk) { Slot() = std::move(sdk); }
@@ -63,7 +63,7 @@ bool LocalSocialSdk::AskPlayer() const {
       {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Allow"},
   };
   const std::string question = ConsentQuestion();
-  const std::string title = Settings::Get().productName;
+  const std::string title = Device::productName();
   SDL_MessageBoxData box{SDL_MESSAGEBOX_INFORMATION, nullptr, title.c_str(), question.c_str(), 2, buttons, nullptr};
   int pressed = 0;
   if (SDL_ShowMessageBox(&box, &pressed) != 0) {

@@ -10,7 +10,8 @@
 #include "ads_support.hpp"
 #include "economy/currency_api.hpp"
 #include "platform/device/automation.hpp"
-#include "platform/device/settings.hpp"
+#include "platform/device/device.hpp"
+#include "platform/device/settings_table.hpp"
 #include "platform/prefs/player_prefs.hpp"
 #include "platform/share/share_sheet.hpp"
 #include "platform/ui/graphic.hpp"
@@ -30,11 +31,13 @@ class Prompts : public AdsTest {
     manager->IsMenuLoaded = true;
     Frames(1);
     StartAds();
-    Settings::Install(Settings{});
+    SettingsTable::Install(SettingsTable{});
+    Device::SetIdentity("com.crashgame.stuntcrash", "Crash Game");
     Sharing::Reset();
   }
   void TearDown() override {
-    Settings::Install(Settings{});
+    SettingsTable::Install(SettingsTable{});
+    Device::Reset();
     Sharing::Reset();
     AdsTest::TearDown();
   }
@@ -198,10 +201,11 @@ TEST_F(Prompts, PublisherLinksFollowTheAccountAndTheAndroidShareCallIsHarmless) 
 
 TEST_F(Prompts, AddressesThatAreNotWebOrStorePagesOpenNothing) {
   for (const char* address : {"file:///etc/passwd", "javascript:alert(1)", "; rm -rf ~"}) {
-    Settings settings;
-    settings.facebookPage = address;
-    settings.privacyPolicyQuillmoor = address;
-    Settings::Install(settings);
+    SettingsTable settings;
+    std::string error;
+    ASSERT_TRUE(settings.Set("facebookPage", address, error)) << error;
+    ASSERT_TRUE(settings.Set("privacyPolicyQuillmoor", address, error)) << error;
+    SettingsTable::Install(settings);
     manager->FBLike(0);
     manager->PrivayPolicyClick();
     EXPECT_TRUE(Opened().empty()) << address;

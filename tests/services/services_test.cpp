@@ -8,7 +8,7 @@
 
 #include "platform/core/log.hpp"
 #include "platform/device/automation.hpp"
-#include "platform/device/settings.hpp"
+#include "platform/device/device.hpp"
 #include "platform/notifications/reminders.hpp"
 #include "platform/prefs/player_prefs.hpp"
 #include "platform/share/share_sheet.hpp"
@@ -155,9 +155,7 @@ TEST_F(ServicesTest, TheDesktopCenterSpawnsItsProgramWithTheNotifyArgumentVector
     script << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" << seen.string() << "'\n";
   }
   fs::permissions(standIn, fs::perms::owner_all);
-  Settings settings;
-  settings.productName = "Crash Game";
-  Settings::Install(settings);
+  Device::SetIdentity("com.crashgame.stuntcrash", "Crash Game");
 
   DesktopNotificationCenter center(standIn.string(), /*waitForExit=*/true);
   center.Deliver(At(0, " Your car misses you; rm -rf ~"));
@@ -169,7 +167,7 @@ TEST_F(ServicesTest, TheDesktopCenterSpawnsItsProgramWithTheNotifyArgumentVector
                                              "org.freedesktop.Notifications.Notify", "\"Crash Game\"", "uint32 0",
                                              "\"\"", "\"Crash Game\"", "\" Your car misses you; rm -rf ~\"",
                                              "@as []", "@a{sv} {}", "int32 -1"}));
-  Settings::Install(Settings{});
+  Device::Reset();
 }
 
 TEST_F(ServicesTest, AMissingNotificationProgramIsAWarningNotAFault) {

@@ -5,7 +5,7 @@
 #include "platform/core/clock.hpp"
 #include "platform/core/log.hpp"
 #include "platform/device/automation.hpp"
-#include "platform/device/settings.hpp"
+#include "platform/device/device.hpp"
 #include "platform/notifications/reminders.hpp"
 #include "platform/prefs/player_prefs.hpp"
 #include "platform/scene/scene.hpp"
@@ -40,6 +40,7 @@ class GameServices : public ::testing::Test {
     AutomationRegistry::Reset();
     Reminders::Install(nullptr);
     DeviceClock::Pin(kNow);
+    Device::SetIdentity("com.crashgame.stuntcrash", "Crash Game");
     engine = std::make_unique<Engine>();
     engine->NewEmptyScene();
   }
@@ -47,6 +48,7 @@ class GameServices : public ::testing::Test {
     engine.reset();
     DeviceClock::Pin(std::nullopt);
     SocialSdk::Install(nullptr);
+    Device::Reset();
     PlayerPrefs::DeleteAll();
   }
   /// A launch: the handler is created with `texts` as its series.
