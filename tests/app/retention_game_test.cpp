@@ -1,6 +1,6 @@
 // Coming back to the game as shipped: the welcome gift of a new installation, the offline earnings
-// after a day away credited exactly as shown, and the reminder series with its first reminder shown
-// once due. Each case plays the real binary headless on a data folder of its own.
+// after a day away credited exactly as shown, the daily gift on the next main menu, and the reminder
+// series with its first reminder shown once due. Each case plays the real binary headless on a data folder of its own.
 
 #include <gtest/gtest.h>
 
@@ -71,14 +71,28 @@ click /RewardCanvas/OfflineEarnings/Card/Claim
 print prefs.Currency as after
 wait 2
 print /RewardCanvas/OfflineEarnings.active as stillOpen
-print toasts as toasts
+print /RewardCanvas/DailyGift.active as dailyOnTheSameMenu
 print notifications.count as reminders
+call @C_GameManager.Loadscene
+wait 1.5
+until visible @C_GameManager.mainMenu timeout 10
+until visible /RewardCanvas/DailyGift/Card/ClaimDouble timeout 5
+wait 1
+print prefs.Currency as beforeDaily
+click /RewardCanvas/DailyGift/Card/ClaimDouble
+wait 0.5
+print /RewardCanvas/DailyGift/Card/Amount.text as dailyShown
+print prefs.Currency as afterDaily
+print toasts as toasts
 )");
   ASSERT_EQ(last.status, 0) << last.out << last.err;
   EXPECT_EQ(second["welcomeAgain"], false);
   ASSERT_EQ(second["shown"], "1000");
   EXPECT_EQ(second["after"].get<int>() - second["before"].get<int>(), 1000);
   EXPECT_EQ(second["stillOpen"], false);
+  EXPECT_EQ(second["dailyOnTheSameMenu"], false) << "one page per main menu";
+  EXPECT_EQ(second["dailyShown"], "2000") << "a watched video doubles the daily gift";
+  EXPECT_EQ(second["afterDaily"].get<int>() - second["beforeDaily"].get<int>(), 2000);
   const Json& toasts = second["toasts"];
   EXPECT_NE(std::find(toasts.begin(), toasts.end(), "1000 coins added successfully"), toasts.end()) << toasts;
   // Scheduled at this launch, then the clock moved a day and more on: the first reminder is due.
