@@ -13,7 +13,9 @@ namespace platform {
 class Device {
  public:
   /// Opens `url` with the system (a web page, a store page). Never blocks; failures are logged.
+  /// Only http, https and store ("market://") addresses open: anything else is one warning line.
   static void OpenURL(const std::string& url);
+  static bool IsOpenableURL(const std::string& url);
   /// The address as the desktop opens it: a store link ("market://details?id=ID") becomes the
   /// store's web page of ID (the `storeWebPage` setting); any other address stays as it is.
   static std::string DesktopAddress(const std::string& url);
