@@ -34,7 +34,10 @@ void RatePage::StarClick(int StarCount) {
   reward_motion::SetShown(ThankYouBtn, false);
   for (std::size_t i = 0; i < FillStars.size(); ++i)
     reward_motion::SetShown(FillStars[i], static_cast<int>(i) < StarCount);
-  reward_motion::SetShown(StarCount >= 4 ? RateBtn : ThankYouBtn, true);
+  const Handle<GameObject>& chosen = StarCount >= 4 ? RateBtn : ThankYouBtn;
+  reward_motion::SetShown(chosen, true);
+  // A pop-in started while the button was hidden never ran: it pops in now.
+  offer::PopIn(chosen, 0.25f, 0.0f);
 }
 
 void RatePage::MarkRated() {

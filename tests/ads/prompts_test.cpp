@@ -46,11 +46,14 @@ class Prompts : public AdsTest {
     if (withButton) o->AddComponent<Button>();
     return Handle<GameObject>(o);
   }
+  /// The rate page as the scene has it: both buttons hidden until a star is chosen.
   RatePage* Rate() {
     return Make<RatePage>("Rate", [this](RatePage& p) {
       for (int i = 1; i <= 5; ++i) p.FillStars.push_back(Object("Star" + std::to_string(i), false));
       p.RateBtn = Object("RateBtn");
       p.ThankYouBtn = Object("ThankYouBtn");
+      p.RateBtn->SetActive(false);
+      p.ThankYouBtn->SetActive(false);
     });
   }
   SocialBtnsController* Panel() {
@@ -86,10 +89,13 @@ TEST_F(Prompts, StarsFiveThenTwoShowTheStoreButtonThenTheThankYou) {
   manager->ShowRatePopUp();
   EXPECT_TRUE(rate->gameObject().activeSelf());
   EXPECT_EQ(StarsShown(*rate), ".....");
+  Seconds(1.5f);
   rate->StarClick(5);
   EXPECT_EQ(StarsShown(*rate), "*****");
   EXPECT_TRUE(rate->RateBtn->activeSelf());
   EXPECT_FALSE(rate->ThankYouBtn->activeSelf());
+  Seconds(0.5f);
+  EXPECT_NEAR(rate->RateBtn->transform().localScale().x, 1.0f, 1e-3f) << "the store button is there to press";
   rate->StarClick(2);
   EXPECT_EQ(StarsShown(*rate), "**...");
   EXPECT_FALSE(rate->RateBtn->activeSelf());
