@@ -1,5 +1,6 @@
 #include "economy/date_controller.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 
@@ -20,6 +21,9 @@ constexpr std::uint64_t kKindMask = 3ULL << 62;
 }  // namespace
 
 std::string Pack(std::int64_t epochSeconds) {
+  // A clock moved far out of the calendar stamps its first or last instant.
+  constexpr std::int64_t kFirst = -kEpochTicks / kTicksPerSecond, kLast = (kMaxTicks - kEpochTicks) / kTicksPerSecond;
+  epochSeconds = std::clamp(epochSeconds, kFirst, kLast);
   const std::int64_t ticks = kEpochTicks + epochSeconds * kTicksPerSecond;
   const auto packed = static_cast<std::int64_t>(static_cast<std::uint64_t>(ticks) | kLocalKind);
   return std::to_string(packed);

@@ -16,7 +16,8 @@
 #include "platform/scene/scene.hpp"
 
 namespace packed_date {
-/// The packed text of the instant `epochSeconds` (seconds since 1970-01-01 UTC) as a local time.
+/// The packed text of the instant `epochSeconds` (seconds since 1970-01-01 UTC) as a local time;
+/// instants outside the years 1 to 9999 pack as the nearest one inside.
 std::string Pack(std::int64_t epochSeconds);
 /// The instant of a packed text, in seconds since 1970-01-01 UTC (fractions kept); empty when the
 /// text is not a decimal 64-bit integer or its ticks lie beyond the year 9999.

@@ -81,6 +81,9 @@ TEST(PackedDate, KnownInstantsPackToTheStoredTextsAndBack) {
     ASSERT_TRUE(back) << c.packed;
     EXPECT_EQ(*back, static_cast<double>(c.epochSeconds)) << c.packed;
   }
+  // A clock moved beyond the calendar stamps its edge rather than overflowing.
+  EXPECT_EQ(packed_date::Pack(std::numeric_limits<std::int64_t>::max()), "-6067993060864775808");
+  EXPECT_EQ(packed_date::Pack(std::numeric_limits<std::int64_t>::min()), "-9223372036854775808");
 }
 
 TEST(PackedDate, StoredTextsOfEveryKindReadAsTheirTicksInUtc) {
