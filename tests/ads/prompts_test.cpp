@@ -3,6 +3,7 @@
 
 #include <gmock/gmock.h>
 
+#include "ads/native_share_hook.hpp"
 #include "ads/rate_btn_handler.hpp"
 #include "ads/rate_page.hpp"
 #include "ads/share_page.hpp"
@@ -13,10 +14,8 @@
 #include "platform/device/device.hpp"
 #include "platform/device/settings_table.hpp"
 #include "platform/prefs/player_prefs.hpp"
-#include "platform/share/share_sheet.hpp"
 #include "platform/ui/graphic.hpp"
 #include "platform/ui/selectable.hpp"
-#include "ui/native_share_handler.hpp"
 
 using namespace platform;
 using ::testing::ElementsAre;
@@ -33,12 +32,10 @@ class Prompts : public AdsTest {
     StartAds();
     SettingsTable::Install(SettingsTable{});
     Device::SetIdentity("com.crashgame.stuntcrash", "Crash Game");
-    Sharing::Reset();
   }
   void TearDown() override {
     SettingsTable::Install(SettingsTable{});
     Device::Reset();
-    Sharing::Reset();
     AdsTest::TearDown();
   }
   Handle<GameObject> Object(const std::string& name, bool withButton = true) {
@@ -174,9 +171,10 @@ TEST_F(Prompts, PressingAFollowButtonOpensThePageRewardsItAndMovesOn) {
   EXPECT_EQ(Shown(*panel), "") << "all four used";
 }
 
-TEST_F(Prompts, TheSharePageSharesTheGameLinkAndItsCloseButtonComesAfterTwoAndAHalfSeconds) {
-  Make<NativeShareHandler>("Share", [](NativeShareHandler&) {});
+TEST_F(Prompts, TheSharePageOpensTheShareSheetAndItsCloseButtonComesAfterTwoAndAHalfSeconds) {
+  int shares = 0;
   SharePage* page = Make<SharePage>("SharePage", [this](SharePage& p) { p.CloseBtn = Object("Close"); });
+  NativeShareHook::Install(page, [&] { ++shares; });
   manager->ShowSharePopUp();
   ASSERT_TRUE(page->gameObject().activeSelf());
   Seconds(2.0f);
@@ -184,13 +182,9 @@ TEST_F(Prompts, TheSharePageSharesTheGameLinkAndItsCloseButtonComesAfterTwoAndAH
   Seconds(1.5f);
   EXPECT_NEAR(page->CloseBtn->transform().localScale().x, 1.0f, 1e-3f);
   page->ShareClick();
+  EXPECT_EQ(shares, 1);
   EXPECT_EQ(PlayerPrefs::GetString("IsFBShared"), "true");
   EXPECT_FALSE(page->gameObject().activeSelf());
-  ASSERT_EQ(Sharing::shares().size(), 1u);
-  EXPECT_EQ(Sharing::shares()[0]["text"],
-            "All New Exciting Game\nhttps://play.google.com/store/apps/details?id=com.crashgame.stuntcrash");
-  EXPECT_EQ(Sharing::shares()[0]["title"], "Crash Game");
-  EXPECT_THAT(Toasts(), ElementsAre("Link copied to the clipboard"));
 }
 
 TEST_F(Prompts, PublisherLinksFollowTheAccountAndTheAndroidShareCallIsHarmless) {

@@ -83,6 +83,9 @@ click /RewardCanvas/DailyGift/Card/ClaimDouble
 wait 0.5
 print /RewardCanvas/DailyGift/Card/Amount.text as dailyShown
 print prefs.Currency as afterDaily
+call @AdManager.ShowSharePopUp
+wait 3
+click /RewardCanvas/Share/Card/ShareButton
 print toasts as toasts
 )");
   ASSERT_EQ(last.status, 0) << last.out << last.err;
@@ -98,6 +101,7 @@ print toasts as toasts
   // Scheduled at this launch, then the clock moved a day and more on: the first reminder is due.
   EXPECT_NE(std::find(toasts.begin(), toasts.end(), "Your stunt car is waiting on the ramp!"), toasts.end()) << toasts;
   EXPECT_EQ(second["reminders"], 13);
+  EXPECT_NE(std::find(toasts.begin(), toasts.end(), "Link copied to the clipboard"), toasts.end()) << toasts;
 }
 
 TEST_F(ComingBack, TheLoginAsksThePlayerAndLogsOutOnTheSecondPress) {

@@ -86,7 +86,7 @@ TEST_F(ServicesTest, TheScheduleSurvivesARestartAndDueRemindersLeaveItEarliestFi
   const std::string file = (dir / "prefs.sqlite").string();
   {
     PrefsStore store;
-    ASSERT_TRUE(store.open(file));
+    ASSERT_TRUE(store.Open(file));
     PlayerPrefs::Install(&store);
     Reminders::Schedule(At(300, " third", 3));
     Reminders::Schedule(At(100, " first", 1));
@@ -95,7 +95,7 @@ TEST_F(ServicesTest, TheScheduleSurvivesARestartAndDueRemindersLeaveItEarliestFi
   }
   AutomationRegistry::Reset();
   PrefsStore reopened;
-  ASSERT_TRUE(reopened.open(file));
+  ASSERT_TRUE(reopened.Open(file));
   PlayerPrefs::Install(&reopened);
   auto* center = new ScriptedNotificationCenter;
   Reminders::Install(std::unique_ptr<NotificationCenter>(center));

@@ -10,7 +10,9 @@
 #include "platform/prefs/player_prefs.hpp"
 #include "platform/scene/scene.hpp"
 #include "platform/social_sdk/social_sdk.hpp"
+#include "platform/share/share_sheet.hpp"
 #include "ui/facebook_controller.hpp"
+#include "ui/native_share_handler.hpp"
 #include "ui/notification_handler.hpp"
 
 using namespace platform;
@@ -119,6 +121,19 @@ TEST_F(GameServices, ShortSeriesAndMissingDelaysScheduleWhatTheyCan) {
     EXPECT_EQ(PlayerPrefs::GetInt("Notificationtimerindex"), c.index) << c.texts;
     EXPECT_EQ(PlayerPrefs::GetInt("Stopnotification"), c.stop) << c.texts;
   }
+}
+
+TEST_F(GameServices, TheShareSheetGetsTheGameNameTheTextAndTheStoresWebPage) {
+  Sharing::Reset();
+  auto* sheet = new ScriptedShareSheet;
+  Sharing::Install(std::unique_ptr<ShareSheet>(sheet));
+  auto* handler = Objects::Create("Share")->AddComponent<NativeShareHandler>();
+  handler->NativeShareLink();
+  ASSERT_EQ(Sharing::shares().size(), 1u);
+  EXPECT_EQ(Sharing::shares()[0]["title"], "Crash Game");
+  EXPECT_EQ(sheet->clipboard,
+            "Crash Game: All New Exciting Game\nhttps://play.google.com/store/apps/details?id=com.crashgame.stuntcrash");
+  Sharing::Reset();
 }
 
 TEST_F(GameServices, TheLoginToggleLogsInAndOutAndLogsNoSecret) {
