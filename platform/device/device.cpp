@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <string_view>
 #include <thread>
 
 #include "platform/core/log.hpp"
