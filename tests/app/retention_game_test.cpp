@@ -26,7 +26,10 @@ std::map<std::string, Json> Printed(const std::string& out) {
 class ComingBack : public ::testing::Test {
  protected:
   std::map<std::string, Json> Play(const std::string& script, const std::vector<std::string>& extra = {}) {
-    std::vector<std::string> args = {"--headless", "--seed", "1", "--data-dir", home.path() + "/data", "--script", "-"};
+    // The configuration documents are not there: no launch interstitial or menu promotion covers the pages.
+    std::vector<std::string> args = {"--headless", "--seed", "1", "--data-dir", home.path() + "/data", "--script", "-",
+                                     "--set", "configServer=file:missing/", "--set", "promotionServer=file:missing/",
+                                     "--set", "perAppServer=file:missing/"};
     args.insert(args.end(), extra.begin(), extra.end());
     last = apptest::RunGame(args, home, script);
     return Printed(last.out);
