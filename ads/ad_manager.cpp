@@ -462,5 +462,6 @@ void AdManager::Reflect(TypeBuilder<AdManager>& t) {
       .Operation("DisableParticlesCamera", &A::DisableParticlesCamera)
       .Operation("LoadFirstScene", &A::LoadFirstScene)
       .StaticProperty("instance", [] { return instance.get() != nullptr; });
+  ReflectPrompts(t);
 }
 PLATFORM_REGISTER_TYPE(AdManager);

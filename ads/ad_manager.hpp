@@ -18,6 +18,7 @@
 #include "ads/ad_controller.hpp"
 #include "ads/callbacks_controller.hpp"
 #include "ads/pop_up_pages.hpp"
+#include "ads/prompt_settings.hpp"
 #include "ads/toast_handler.hpp"
 #include "platform/scene/scene.hpp"
 #include "session/page_reports.hpp"
@@ -153,6 +154,23 @@ class AdManager : public platform::Component, public PageReports {
   void CheckNDisplayReopenPopups();
   /// Opens the rate page (the settings page's "rate us").
   void ShowRatePopUp();
+
+  // ---- rate, share and follow prompts and the publisher's links (ad_manager_prompts.cpp)
+  void ShowSharePopUp();
+  /// Opens the share sheet with the game's link; `rewardCoins` is not used.
+  void FacebookShare(int rewardCoins);
+  /// Open the maker's page on a service, mark it used and credit `rewardCoins` (if > 0) 2 s later.
+  void FBLike(int rewardCoins);
+  void YoutubeSubscribe(int rewardCoins);
+  void TwitterFollow(int rewardCoins);
+  void InstagramFollow(int rewardCoins);
+  void ShowSocialBtns();
+  void HideSocialBtns();
+  void PrivayPolicyClick();
+  void ShowMoreGames();
+  /// The Android share plug-in's static call: a logged no-op on this platform.
+  void ShareIT();
+  static void ReflectPrompts(platform::TypeBuilder<AdManager>& t);
 
   // ---- services
   void ShowToast(const std::string& msg);

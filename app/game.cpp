@@ -21,6 +21,9 @@
 #include "platform/device/settings_table.hpp"
 #include "platform/net/http.hpp"
 #include "platform/net/reachability.hpp"
+#include "platform/notifications/reminders.hpp"
+#include "platform/share/share_sheet.hpp"
+#include "platform/social_sdk/social_sdk.hpp"
 #include "platform/prefs/player_prefs.hpp"
 #include "platform/scene/loader.hpp"
 
@@ -189,6 +192,10 @@ int Main(int argc, const char* const* argv, std::istream& in, std::ostream& out,
   http.connectTimeoutMs = settings::httpConnectTimeoutMs.Get();
   http.totalTimeoutMs = settings::httpTimeoutMs.Get();
   platform::Http::SetOptions(http);
+  // Headless: a share only records, reminders are never sent to the desktop.
+  platform::Sharing::Install(nullptr);
+  platform::Reminders::Install(nullptr);
+  platform::SocialSdk::Install(nullptr);
 
   platform::AudioSystem::SetBackend(o.headless ? platform::audio::BackendKind::Silent
                                                : platform::audio::BackendKind::OpenAL);
@@ -207,6 +214,8 @@ int Main(int argc, const char* const* argv, std::istream& in, std::ostream& out,
     window = WindowedHost::Create(wo, why);
     if (!window) return kExitGameFailed;  // the window module wrote the line (it points to --headless)
     platform::Device::SetDesktopLinks(!scripted);
+    platform::Sharing::Install(std::make_unique<platform::ClipboardShareSheet>());
+    if (!scripted) platform::Reminders::Install(std::make_unique<platform::DesktopNotificationCenter>());
   }
 
   platform::PrefsStore store;

@@ -4,3 +4,4 @@
 #include "economy/c_api.hpp"
 #include "economy/c_player_prefs_x.hpp"
 #include "economy/player_vehicles.hpp"
+#include "economy/date_controller.hpp"

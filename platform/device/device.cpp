@@ -10,6 +10,7 @@
 
 #include "platform/core/log.hpp"
 #include "platform/device/automation.hpp"
+#include "platform/device/device_settings.hpp"
 
 extern char** environ;
 
@@ -32,7 +33,7 @@ DeviceState& State() {
 /// in the background.
 void OpenOnDesktop(const std::string& url) {
   std::string program = "xdg-open";
-  std::string argument = url;
+  std::string argument = Device::DesktopAddress(url);
   char* argv[] = {program.data(), argument.data(), nullptr};
   pid_t pid = 0;
   int rc = posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ);
@@ -72,6 +73,12 @@ void Device::OpenURL(const std::string& url) {
   AutomationRegistry::RecordOpenedUrl(url);
   log::Info("device", "open " + url);
   if (State().desktopLinks) OpenOnDesktop(url);
+}
+
+std::string Device::DesktopAddress(const std::string& url) {
+  static constexpr std::string_view kStoreApp = "market://details?id=";
+  if (url.rfind(kStoreApp, 0) != 0) return url;
+  return device_settings::storeWebPage.Get() + url.substr(kStoreApp.size());
 }
 
 void Device::Quit() { State().quit = true; }

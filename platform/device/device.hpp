@@ -18,6 +18,9 @@ class Device {
   /// the address as one argument, never through a shell.
   static void OpenURL(const std::string& url);
   static bool IsOpenableURL(const std::string& url);
+  /// The address as the desktop opens it: a store link ("market://details?id=ID") becomes the
+  /// store's web page of ID (the `storeWebPage` setting); any other address stays as it is.
+  static std::string DesktopAddress(const std::string& url);
   /// Asks the host to end the game after the current frame.
   static void Quit();
   static bool quitRequested();

@@ -15,6 +15,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import reward_pages  # noqa: E402
 import ui  # noqa: E402
 from ui import (ACCENT, BLUE, DARK, GREEN, GREY, MIDDLE_CENTER, PANEL_LIGHT, WHITE, button, image_component,  # noqa: E402
                 label, node, panel, rect, stretch)
@@ -27,6 +28,7 @@ SHOWROOM = [0, -1000, 0]
 SHOWROOM_LAYER = "TransparentFX"
 SHOWROOM_MASK = 1 << 1
 DIM = [0, 0, 0, 0.6]
+WELCOME_GIFT = 500  # coins; the welcome page shows the same number
 
 
 def call(cls, operation, page):
@@ -155,7 +157,7 @@ def ad_manager(assets):
         "Game_Category": 0, "_GameAccnt": 0, "IsDebugOn": 0, "AdDelay": 90,
         # The configuration switches interstitials and banners on; until it does, nothing covers a page.
         "AdInPages": [0] * 8, "BannerAdInPages": [0] * 10,
-        "WelcomeGiftReward": 500, "RewardToWatchAnotherVideo": 50, "VideoRewardType": 1,
+        "WelcomeGiftReward": WELCOME_GIFT, "RewardToWatchAnotherVideo": 50, "VideoRewardType": 1,
         "Loading": f"{CANVAS}/Loading", "LoadingTxt": f"{CANVAS}/Loading/Caption", "LoadingBar": f"{CANVAS}/Loading/Bar/Fill",
         "ParticlesCamera": "/AdManager/ParticlesCamera", "Upgrades_N_Camera": "/AdManager/Upgrades_N_Camera",
     }
@@ -171,11 +173,12 @@ def ad_manager(assets):
     return {"name": "AdManager", "components": [
         {"class": "KeepAlive"}, manager, {"class": "AdController", "StartWithoutConfiguration": True}, {"class": "Watchvideocallback"},
         {"class": "CallbacksController"}, {"class": "DataHandler"}, {"class": "XMLReader"},
+        *reward_pages.kept_components(),
     ], "children": [particles_camera, showroom]}
 
 
 def scene(assets):
-    return {"objects": [ad_manager(assets), ad_canvas()]}
+    return {"objects": [ad_manager(assets), ad_canvas(), reward_pages.welcome_canvas(WELCOME_GIFT)]}
 
 
 def write(root):

@@ -9,6 +9,7 @@ Output, under the assets folder:
     meshes/scenery/*.obj                         the models the themed scenery is made of
     prefabs/ui/SessionUI.json                    the canvas with every page of a level scene
     prefabs/ui/pin_swing.json                    the multiplier wheel's pin animation
+    prefabs/ui/RewardPages.json                  the offline-earnings, daily-gift, rate and share pages
     prefabs/ui/pictures/levelN.png               the level pictures of the level page and the next-level button
     prefabs/levels/camera_moves.json             the camera's garage move
     ScriptableObjects/C_PlayerVehicles.json      the vehicle catalogue
@@ -25,6 +26,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import admanager  # noqa: E402
 import course  # noqa: E402
+import reward_pages  # noqa: E402
 import scenery  # noqa: E402
 import scenery_meshes  # noqa: E402
 import ui  # noqa: E402
@@ -175,6 +177,7 @@ def scene(n, level):
     }
     return {"ambientLight": level["colors"]["ambient"], "objects": [
         {"prefab": "prefabs/ui/SessionUI", "overrides": ui_overrides},
+        {"prefab": "prefabs/ui/RewardPages"},
         {"name": "InputManager", "components": [{"class": "C_InputManager", "gas": "/Canvas/InGame/Throttle"}]},
         camera_rig(level),
         lights(level),
@@ -218,6 +221,7 @@ def main():
     root = args.assets
     write(root, "prefabs/ui/SessionUI.json", ui.session_ui(vehicles, [lv["name"] for lv in levels], game_manager()))
     write(root, "prefabs/ui/pin_swing.json", ui.pin_swing())
+    write(root, "prefabs/ui/RewardPages.json", reward_pages.reward_pages())
     write(root, "prefabs/levels/camera_moves.json", camera_moves())
     write(root, "ScriptableObjects/C_PlayerVehicles.json", catalogue(vehicles))
     for n, level in enumerate(levels, 1):

@@ -119,6 +119,7 @@ def page(name, children, color=None, components=()):
 # ---------------------------------------------------------------------------------------- pages
 
 def main_menu():
+    import reward_pages  # the follow panel's module builds on this one
     upgrades = []
     for i, (key, title, operation, color) in enumerate((("Engine", "ENGINE", "UpgradeEngine", RED),
                                                          ("Boost", "BOOST", "UpgradeBoost", ACCENT),
@@ -153,6 +154,7 @@ def main_menu():
             {"class": "OtherGameController", "OtherGameImage": "MainMenu/MoreGames"},
             {"class": "Button", "onClick": [call("MGBtnClick", target="MainMenu/MoreGames", cls="OtherGameController")]}]),
         *upgrades,
+        reward_pages.follow_panel(),
         settings_popup,
     ])
 
