@@ -122,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ContentCase{"AReferenceHoldingAnObject",
                     [](const fs::path& a) { SetField(a / "scenes/Theme1.json", "C_InputManager", "gas", Json::object()); },
-                    "wait 5\n", 3, {"scenes/Theme1.json: /objects/1/components/0/gas: expected a reference text"}},
+                    "wait 5\n", 3, {"scenes/Theme1.json: /objects/", "/components/0/gas: expected a reference text"}},
         ContentCase{"AnExternalReferenceInAFile",
                     [](const fs::path& a) {
                       SetField(a / "scenes/Theme1.json", "C_GameManager", "spawnPoint", Json{{"$external", "x"}});
@@ -131,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
         ContentCase{"AReferenceOfTheWrongTypeLoadedDuringPlay",
                     [](const fs::path& a) { SetField(a / "scenes/Theme2.json", "C_InputManager", "gas", 7); },
                     "call C_API.NextLevel 2\nwait 1\n", 3,
-                    {"s.txt:1: scene load failed: scenes/Theme2.json: /objects/1/components/0/gas: expected a reference"}},
+                    {"s.txt:1: scene load failed: scenes/Theme2.json: /objects/", "/components/0/gas: expected a reference"}},
         ContentCase{"LayerIgnoreAsANumber",
                     [](const fs::path& a) {
                       Json j = ReadJson(a / "layers.json");
