@@ -20,6 +20,7 @@
 #include "platform/net/reachability.hpp"
 #include "platform/prefs/player_prefs.hpp"
 #include "platform/scene/loader.hpp"
+#include "ui/ui_shell.hpp"
 
 namespace crashgame::app {
 namespace fs = std::filesystem;
@@ -27,12 +28,15 @@ namespace fs = std::filesystem;
 namespace {
 
 /// Defaults, then the settings file, then --set, then the window flags. False after one line on `err`.
+/// `screenNamed` tells whether any of them named the screen mode (the player's explicit choice).
 bool LoadSettings(const LaunchOptions& o, const std::string& file, bool fileFound, platform::Settings& settings,
-                  std::ostream& err) {
+                  bool& screenNamed, std::ostream& err) {
+  screenNamed = o.fullscreen.has_value();
   std::string why;
   if (fileFound) {
     try {
       platform::Json doc = platform::ReadJsonFile(file, file);
+      if (doc.is_object() && doc.contains("fullscreen")) screenNamed = true;
       if (!settings.Apply(doc, file, &why)) {
         err << why << std::endl;
         return false;
@@ -43,6 +47,7 @@ bool LoadSettings(const LaunchOptions& o, const std::string& file, bool fileFoun
     }
   }
   for (const std::string& assignment : o.overrides) {
+    if (assignment.rfind("fullscreen=", 0) == 0) screenNamed = true;
     if (!settings.ApplyOverride(assignment, &why)) {
       err << "crashgame: " << why << std::endl;
       return false;
@@ -135,7 +140,9 @@ int Main(int argc, const char* const* argv, std::istream& in, std::ostream& out,
     return kExitScriptError;
   }
   platform::Settings settings;
-  if (!LoadSettings(o, settingsFile, settingsFound, settings, err)) return kExitScriptError;
+  bool screenNamed = false;
+  if (!LoadSettings(o, settingsFile, settingsFound, settings, screenNamed, err)) return kExitScriptError;
+  ShellSettings::SetExplicitScreenChoice(screenNamed);
   settings.ResolveFileAddresses(assets);
   platform::Settings::Install(settings);
 
@@ -190,6 +197,7 @@ int Main(int argc, const char* const* argv, std::istream& in, std::ostream& out,
     if (!Boot(engine, boot, store, err)) {
       status = kExitGameFailed;
     } else {
+      ShellSettings::ApplyAtLaunch();
       std::optional<HeadlessHost> headless;
       if (window)
         window->Attach(engine);
