@@ -23,5 +23,6 @@ void FullScreenController::ShowFullScreen() {
 
 void FullScreenController::Reflect(TypeBuilder<FullScreenController>& t) {
   t.Operation("ShowFullScreen", &FullScreenController::ShowFullScreen);
+  t.StaticProperty("fullScreen", [] { return Device::fullScreen(); });
 }
 PLATFORM_REGISTER_TYPE(FullScreenController);

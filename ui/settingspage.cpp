@@ -16,6 +16,8 @@ void Show(const Handle<GameObject>& o, bool shown) {
 }  // namespace
 
 void Settingspage::OnEnable() {
+  // Above the menu and the tutorial's backdrop, which may have been moved to the top meanwhile.
+  transform().SetAsLastSibling();
   Soundstatus();
   Show(Rateusbtn, ShellLinks::CanRate());
   Show(Privacybtn, ShellLinks::CanShowPrivacy());
