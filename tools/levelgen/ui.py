@@ -138,7 +138,7 @@ def tutorial_menu_items():
     """The backdrop and the hands of the menu steps; the tutorial moves them above the menu's buttons."""
     return [
         panel("Blackbg", stretch(), [0, 0, 0, 0.72], active=False),
-        hand("TapHand", rect((1, 0.5), pos=(-170, 80), size=(300, 60)), "TAP TO PLAY  v"),
+        hand("TapHand", rect((1, 0.5), pos=(-190, 80), size=(300, 60)), "TAP TO PLAY  v"),
         hand("EngineHand", rect((0.5, 0), pos=(-300, 230), size=(300, 60)), "UPGRADE  v"),
         hand("BoostHand", rect((0.5, 0), pos=(0, 230), size=(300, 60)), "UPGRADE  v"),
         hand("BonusHand", rect((0.5, 0), pos=(300, 230), size=(300, 60)), "UPGRADE  v"),
@@ -150,7 +150,7 @@ def tutorial_menu_items():
 def settings_page():
     """The settings page over the main menu: sound, volume, screen mode, rate us, privacy, back."""
     target = dict(target="MainMenu/Settings", cls="Settingspage")
-    box = popping(panel("Box", rect((0.5, 0.5), size=(560, 520)), PANEL_LIGHT, [
+    box = popping(panel("Box", rect((0.5, 0.5), size=(560, 480)), PANEL_LIGHT, [
         label("Title", rect((0.5, 1), pos=(0, -44), size=(500, 56)), "SETTINGS", 40, ACCENT),
         button("SoundOn", rect((0.5, 1), pos=(0, -120), size=(360, 64)), "SOUND: ON",
                [call("Soundonbuttonclicked", **target)], GREEN, 28),
@@ -164,11 +164,11 @@ def settings_page():
             node("Fill", stretch(), [image_component(ACCENT, catches=False)])]),
         button("FullScreen", rect((0.5, 1), pos=(0, -252), size=(360, 64)), "FULL SCREEN: OFF",
                [call("Fullscreenbuttonclicked", **target)], BLUE, 26),
-        button("RateUs", rect((0.5, 1), pos=(-95, -330), size=(170, 60)), "RATE US",
+        button("RateUs", rect((0.5, 1), pos=(-95, -324), size=(170, 56)), "RATE US",
                [call("Rateusbuttonclicked", **target)], ACCENT, 24),
-        button("Privacy", rect((0.5, 1), pos=(95, -330), size=(170, 60)), "PRIVACY",
+        button("Privacy", rect((0.5, 1), pos=(95, -324), size=(170, 56)), "PRIVACY",
                [call("Privacybuttonclicked", **target)], GREY, 24),
-        button("Back", rect((0.5, 0), pos=(0, 54), size=(240, 66)), "BACK",
+        button("Back", rect((0.5, 0), pos=(0, 50), size=(240, 60)), "BACK",
                [call("Backbuttonclicked", **target)], GREY, 28),
     ]))
     settings = {"class": "Settingspage", "Soundonbtn": "MainMenu/Settings/Box/SoundOn",
