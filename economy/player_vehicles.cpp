@@ -1,7 +1,6 @@
 #include "economy/player_vehicles.hpp"
 
 #include "platform/core/log.hpp"
-#include "vehicle/car_controller.hpp"
 
 using namespace platform;
 
@@ -27,8 +26,8 @@ void C_PlayerVehicles::Reset() { instance.reset(); }
 
 std::string C_PlayerVehicles::OwnershipKey(int index) const {
   if (index < 0 || index >= static_cast<int>(vehicles.size())) return {};
-  const C_CarController* car = vehicles[static_cast<std::size_t>(index)].carController.get();
-  return car ? car->name() : std::string();
+  const CatalogueVehicle* car = vehicles[static_cast<std::size_t>(index)].carController.get();
+  return car ? car->OwnershipKey() : std::string();
 }
 
 void C_PlayerVehicles::Reflect(TypeBuilder<C_PlayerVehicles>& t) {

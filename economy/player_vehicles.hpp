@@ -7,14 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "economy/catalogue_vehicle.hpp"
 #include "platform/scene/scene.hpp"
-
-class C_CarController;
 
 /// One catalogue entry.
 struct Vehicles {
   /// The vehicle template (a prefab); its object name is the ownership key.
-  platform::Handle<C_CarController> carController;
+  platform::Handle<CatalogueVehicle> carController;
   /// Price in coins; 0 or less is free: the vehicle becomes owned the first time the garage shows it.
   int price = 0;
 

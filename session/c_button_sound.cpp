@@ -1,8 +1,7 @@
 #include "session/c_button_sound.hpp"
 
 #include "platform/ui/selectable.hpp"
-#include "session/c_audio_source.hpp"
-#include "vehicle/c_settings.hpp"
+#include "vehicle/car_controller.hpp"
 
 using namespace platform;
 

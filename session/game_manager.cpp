@@ -4,9 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "economy/c_api.hpp"
-#include "economy/c_player_prefs_x.hpp"
-#include "economy/player_vehicles.hpp"
+#include "economy/currency_api.hpp"
 #include "platform/anim/animator.hpp"
 #include "platform/core/input.hpp"
 #include "platform/device/automation.hpp"
@@ -18,32 +16,24 @@
 #include "platform/ui/scroll_rect.hpp"
 #include "platform/ui/selectable.hpp"
 #include "platform/ui/slider.hpp"
-#include "session/c_audio_source.hpp"
 #include "session/loading_page.hpp"
 #include "session/page_reports.hpp"
 #include "session/reward_video_bridge.hpp"
 #include "session/selectcar.hpp"
 #include "session/selecttheme.hpp"
 #include "session/widgets.hpp"
-#include "vehicle/c_camera.hpp"
-#include "vehicle/c_finisher.hpp"
-#include "vehicle/c_settings.hpp"
 #include "vehicle/car_controller.hpp"
 
 using namespace platform;
 using Page = PageReports::PageType;
 using Action = PageReports::Actiontype;
 
-C_GameManager::onGameStarted C_GameManager::OnGameStarted;
-C_GameManager::onGameFinished C_GameManager::OnGameFinished;
 C_GameManager::onPlayerLaunched C_GameManager::OnPlayerLaunched;
 C_GameManager::OnBoosterempty C_GameManager::OnBoosteremptyevent;
 C_GameManager::OnEngineupgrade C_GameManager::OnEngineupgradeevent;
 C_GameManager::OnBoosterupgrade C_GameManager::Onboosterupgradeevent;
 C_GameManager::OnBonusupgrade C_GameManager::Onbonusupgradeevent;
 C_GameManager::Upgradebuttondelegate C_GameManager::OnUpgradeunlocked;
-C_GameManager::Checkflipnow C_GameManager::_checkflipnowevent;
-C_GameManager::Checkdragnow C_GameManager::_checkdragowevent;
 
 int C_GameManager::Currenthemenumber = -1;
 int C_GameManager::Lastunlockedindexvalue = 0;
@@ -135,6 +125,18 @@ C_GameManager* C_GameManager::Instance() {
   if (!instance) instance.reset(Objects::FindObjectOfType<C_GameManager>(true));
   return instance.get();
 }
+
+// The session answers the vehicle's two calls through whichever C_GameManager is current.
+const bool kSessionCallsInstalled = [] {
+  SessionCalls::Install(
+      [] {
+        if (C_GameManager* session = C_GameManager::Instance()) session->Launch();
+      },
+      [] {
+        if (C_GameManager* session = C_GameManager::Instance()) session->gameCompleted = true;
+      });
+  return true;
+}();
 
 int C_GameManager::Multiplier(float pinAngle) {
   if (pinAngle > 60.0f && pinAngle <= 90.0f) return 2;
@@ -455,7 +457,7 @@ void C_GameManager::SpawnAllVehicles() {
   allPlayerVehicles.assign(catalogue.vehicles.size(), {});
   const Vector3 at = spawnPoint ? spawnPoint->transform().localPosition() : Vector3::zero();
   for (std::size_t i = 0; i < catalogue.vehicles.size(); ++i) {
-    C_CarController* prototype = catalogue.vehicles[i].carController.get();
+    auto* prototype = dynamic_cast<C_CarController*>(catalogue.vehicles[i].carController.get());
     if (!prototype) {
       log::Error(kTag, "vehicle catalogue entry " + std::to_string(i) + " has no template");
       continue;

@@ -16,6 +16,7 @@
 
 #include "platform/core/events.hpp"
 #include "platform/scene/scene.hpp"
+#include "vehicle/session_hooks.hpp"
 
 namespace platform {
 class Text;
@@ -32,7 +33,7 @@ class C_Finisher;
 class LoadingPage;
 class selectcar;
 
-class C_GameManager : public platform::Component {
+class C_GameManager : public platform::Component, public SessionEvents {
  public:
   // ---- callback types of the ten static events
   using onGameStarted = platform::Event<>;
@@ -46,10 +47,9 @@ class C_GameManager : public platform::Component {
   using Checkflipnow = platform::Event<int>;
   using Checkdragnow = platform::Event<int>;
 
-  /// Raised by StartGame once the vehicle is controllable.
-  static onGameStarted OnGameStarted;
-  /// Raised by FinishGame when the finish page opens.
-  static onGameFinished OnGameFinished;
+  // OnGameStarted (raised by StartGame once the vehicle is controllable), OnGameFinished (raised by
+  // FinishGame when the finish page opens), _checkflipnowevent and _checkdragowevent are the
+  // vehicle's SessionEvents, inherited.
   /// Raised by Launch.
   static onPlayerLaunched OnPlayerLaunched;
   /// Raised every physics step while the boost gauge is empty and the tutorial's tap-to-play step is pending.
@@ -60,10 +60,6 @@ class C_GameManager : public platform::Component {
   static OnBonusupgrade Onbonusupgradeevent;
   /// Raised by the tutorial's free-try button in the garage.
   static Upgradebuttondelegate OnUpgradeunlocked;
-  /// The flip counter reports the flip bonus of the run (the last report counts).
-  static Checkflipnow _checkflipnowevent;
-  /// The vehicle's skid step reports the drag bonus of the run (the last report counts).
-  static Checkdragnow _checkdragowevent;
 
   // ---- static state (lives across scene loads)
   /// Number of the level being played, 1 to 10; −1 before the first level scene.
@@ -249,7 +245,6 @@ class C_GameManager : public platform::Component {
   bool paidOut_ = false;
 };
 
-#include "session/c_audio_source.hpp"
 #include "session/c_ui_points.hpp"
 #include "session/loading_page.hpp"
 #include "session/page_reports.hpp"

@@ -1,4 +1,5 @@
 #pragma once
+// A hooks header of the session folder.
 // The ad orchestrator as the session sees it: every page that comes up and every play action is
 // reported with the level number. The orchestrator (AdManager) derives from this class, so its
 // nested PageType and Actiontype are these, and installs itself when it is created; while none is

@@ -1,4 +1,5 @@
 #pragma once
+// A hooks header of the session folder.
 // The rewarded-video bridge as the session sees it. The session stores a parameterless reward
 // action in `watchdideocallbackevent` and calls `Watchvideofunc()`; the bridge (Watchvideocallback)
 // runs the action once, in a frame after a video watched to its reward, and never after a video

@@ -1,7 +1,6 @@
 #include "session/selectcar.hpp"
 
-#include "economy/c_player_prefs_x.hpp"
-#include "economy/player_vehicles.hpp"
+#include "economy/currency_api.hpp"
 #include "platform/prefs/player_prefs.hpp"
 #include "platform/ui/graphic.hpp"
 #include "platform/ui/scroll_rect.hpp"
@@ -11,8 +10,6 @@
 using namespace platform;
 
 selectcar::Checkbuybuttonclick selectcar::_checkbuttonclickevent;
-std::function<void()> selectcar::Enableupgradeset;
-std::function<void()> selectcar::Enablenormalset;
 
 void vehicledetails::Reflect(TypeBuilder<vehicledetails>& t) {
   t.Field("Vehiclename", &vehicledetails::Vehiclename)

@@ -8,6 +8,7 @@
 
 #include "platform/core/events.hpp"
 #include "platform/scene/scene.hpp"
+#include "vehicle/session_hooks.hpp"
 
 namespace platform {
 class Text;
@@ -27,13 +28,13 @@ struct vehicledetails {
   static void Reflect(platform::TypeBuilder<vehicledetails>& t);
 };
 
-class selectcar : public platform::Component {
+class selectcar : public platform::Component, public GarageLighting {
  public:
   using Checkbuybuttonclick = platform::Event<>;
   /// Raised after a vehicle changes hands; the page refreshes its marks while shown.
   static Checkbuybuttonclick _checkbuttonclickevent;
-  /// Set by the level lighting: called when the page is shown and when it is hidden.
-  static std::function<void()> Enableupgradeset, Enablenormalset;
+  // Enableupgradeset and Enablenormalset, called when the page is shown and when it is hidden, are
+  // the level lighting's GarageLighting slots, inherited.
 
   std::vector<vehicledetails> Allvehicledetails;
   /// The page's bars for the vehicle shown.

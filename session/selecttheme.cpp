@@ -1,6 +1,6 @@
 #include "session/selecttheme.hpp"
 
-#include "economy/c_api.hpp"
+#include "economy/currency_api.hpp"
 #include "platform/core/log.hpp"
 #include "platform/prefs/player_prefs.hpp"
 #include "session/game_manager.hpp"

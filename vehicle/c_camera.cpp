@@ -2,8 +2,8 @@
 
 #include "platform/anim/animator.hpp"
 #include "platform/render/camera.hpp"
-#include "session/game_manager.hpp"
 #include "vehicle/car_controller.hpp"
+#include "vehicle/session_hooks.hpp"
 
 using namespace platform;
 
@@ -29,13 +29,13 @@ void C_Camera::Start() {
 }
 
 void C_Camera::OnEnable() {
-  C_GameManager::OnGameStarted.Add(this, &C_Camera::C_GameManager_OnGameStarted);
-  C_GameManager::OnGameFinished.Add(this, &C_Camera::C_GameManager_OnGameFinished);
+  SessionEvents::OnGameStarted.Add(this, &C_Camera::C_GameManager_OnGameStarted);
+  SessionEvents::OnGameFinished.Add(this, &C_Camera::C_GameManager_OnGameFinished);
 }
 
 void C_Camera::OnDisable() {
-  C_GameManager::OnGameStarted.Remove(this, &C_Camera::C_GameManager_OnGameStarted);
-  C_GameManager::OnGameFinished.Remove(this, &C_Camera::C_GameManager_OnGameFinished);
+  SessionEvents::OnGameStarted.Remove(this, &C_Camera::C_GameManager_OnGameStarted);
+  SessionEvents::OnGameFinished.Remove(this, &C_Camera::C_GameManager_OnGameFinished);
 }
 
 void C_Camera::C_GameManager_OnGameStarted() {

@@ -7,12 +7,13 @@
 #include "platform/mesh/mesh.hpp"
 #include "platform/prefs/player_prefs.hpp"
 #include "platform/render/mesh_filter.hpp"
-#include "session/game_manager.hpp"
+#include "vehicle/c_audio_source.hpp"
 #include "vehicle/c_input_manager.hpp"
 #include "vehicle/c_launcher.hpp"
 #include "vehicle/c_obstable.hpp"
 #include "vehicle/c_settings.hpp"
 #include "vehicle/c_skidmarks.hpp"
+#include "vehicle/session_hooks.hpp"
 
 using namespace platform;
 
@@ -274,7 +275,7 @@ void C_CarController::SkidStep() {
     w.lastSkidmark = skidmarks->AddSkidMark(markPoint, contact.normal, w.slip, w.lastSkidmark);
     if (!isControllable) {
       Dragvalue += kDragPerMark;
-      if (Dragvalue > kDragEventThreshold) C_GameManager::_checkdragowevent.Raise(mathf::RoundToInt(Dragvalue));
+      if (Dragvalue > kDragEventThreshold) SessionEvents::_checkdragowevent.Raise(mathf::RoundToInt(Dragvalue));
       if (!Isonground) {
         log::Debug(kTag, "vehicle slides on the ground: landed");
         Isonground = true;
@@ -296,7 +297,7 @@ void C_CarController::OnTriggerEnter(Collider& other) {
 }
 
 void C_CarController::Launch() {
-  if (C_GameManager* session = C_GameManager::Instance()) session->Launch();
+  SessionCalls::Launch();
   Islaunched = true;
   Physics::SetGravity({0.0f, -9.81f, 0.0f});
   SetEmission(Smokeparticles, false);

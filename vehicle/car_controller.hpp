@@ -17,6 +17,7 @@
 #include "platform/core/events.hpp"
 #include "platform/particles/particle_system.hpp"
 #include "platform/physics/physics_components.hpp"
+#include "economy/currency_api.hpp"
 #include "platform/scene/scene.hpp"
 
 namespace platform {
@@ -72,7 +73,7 @@ struct originalMeshVerts {
 
 using Isvehiclelauncheddel = platform::Event<>;
 
-class C_CarController : public platform::Component {
+class C_CarController : public CatalogueVehicle {
  public:
   C_CarController();
   ~C_CarController() override;
@@ -199,6 +200,8 @@ class C_CarController : public platform::Component {
 
 // The other public classes of the vehicle folder.
 #include "vehicle/aicarontrack.hpp"
+#include "vehicle/c_audio_source.hpp"
+#include "vehicle/c_camera.hpp"
 #include "vehicle/c_finisher.hpp"
 #include "vehicle/c_fragments.hpp"
 #include "vehicle/c_get_bounds.hpp"
@@ -212,3 +215,4 @@ class C_CarController : public platform::Component {
 #include "vehicle/course_autopilot.hpp"
 #include "vehicle/lightcontroller.hpp"
 #include "vehicle/movecar.hpp"
+#include "vehicle/session_hooks.hpp"

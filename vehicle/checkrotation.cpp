@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "session/game_manager.hpp"
+#include "vehicle/session_hooks.hpp"
 
 using namespace platform;
 
@@ -27,9 +27,9 @@ void Checkrotation::CountAxis(float angle, float& current, float& delta, float& 
   flips = static_cast<int>(std::floor(windup / 180.0f));
   if (fliptest <= static_cast<float>(flips)) {
     fliptest += 1.0f;
-    if (fliptest > 1.0f && !C_GameManager::_checkflipnowevent.empty()) {
+    if (fliptest > 1.0f && !SessionEvents::_checkflipnowevent.empty()) {
       log::Debug("Checkrotation", "half turn " + std::to_string(flips) + ": flip bonus " + std::to_string(flips * points));
-      C_GameManager::_checkflipnowevent.Raise(flips * points);
+      SessionEvents::_checkflipnowevent.Raise(flips * points);
     }
   }
 }

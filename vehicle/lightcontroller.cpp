@@ -1,6 +1,6 @@
 #include "vehicle/lightcontroller.hpp"
 
-#include "session/selectcar.hpp"
+#include "vehicle/session_hooks.hpp"
 
 using namespace platform;
 
@@ -8,10 +8,10 @@ void Lightcontroller::Start() {
   if (Scene* scene = gameObject().scene()) Themecolor = scene->ambientLight;
   // The page's slots outlive this scene: the callbacks do nothing once the controller is gone.
   Handle<Lightcontroller> self(this);
-  selectcar::Enableupgradeset = [self] {
+  GarageLighting::Enableupgradeset = [self] {
     if (self) self->Enableupgradeset();
   };
-  selectcar::Enablenormalset = [self] {
+  GarageLighting::Enablenormalset = [self] {
     if (self) self->Enablenormalset();
   };
 }

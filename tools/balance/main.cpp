@@ -72,7 +72,7 @@ std::vector<Vehicle> ReadVehicles(const std::string& levelsPath) {
     Vehicle v;
     v.title = i < j["vehicles"].size() ? j["vehicles"][i]["title"].get<std::string>() : catalogue.OwnershipKey(static_cast<int>(i));
     v.price = catalogue.vehicles[i].price;
-    if (const C_CarController* car = catalogue.vehicles[i].carController.get()) {
+    if (const auto* car = dynamic_cast<const C_CarController*>(catalogue.vehicles[i].carController.get())) {
       v.maxEngine = car->maximumPriceForEngineUpgrade;
       v.maxBoost = car->maximumPriceForBoostUpgrade;
       v.maxBonus = car->maximumPriceForBonusUpgrade;

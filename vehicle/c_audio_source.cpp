@@ -1,4 +1,4 @@
-#include "session/c_audio_source.hpp"
+#include "vehicle/c_audio_source.hpp"
 
 #include "platform/scene/scene.hpp"
 
