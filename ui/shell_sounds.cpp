@@ -1,7 +1,6 @@
 #include "ui/shell_sounds.hpp"
 
 #include "platform/render/camera.hpp"
-#include "session/game_manager.hpp"
 #include "vehicle/car_controller.hpp"
 
 using namespace platform;
