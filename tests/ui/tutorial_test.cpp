@@ -105,6 +105,16 @@ TEST_F(Tutorial, TheFirstRunShowsDriveThenBoostHintsAndFinishingItCompletesTheSt
   Input::Reset();
 }
 
+TEST_F(Tutorial, ARunStartedBeforeTheFirstStepCameUpStillGetsTheFirstRunHints) {
+  world->LoadLevel(1);
+  Seconds(1.5f);
+  Press("MainMenu/Play");
+  Seconds(0.7f);
+  EXPECT_FALSE(Shown("MainMenu/Blackbg")) << "no backdrop over the run";
+  EXPECT_TRUE(Shown("InGame/HoldToDrive"));
+  EXPECT_FALSE(Shown("InGame/Hint"));
+}
+
 TEST_F(Tutorial, LaterRunsShowTheirHintUntilThePlayerBoosts) {
   Done(7);
   world->LoadLevel(1);
