@@ -7,7 +7,7 @@
 
 #include "platform/core/clock.hpp"
 #include "platform/device/automation.hpp"
-#include "platform/device/settings.hpp"
+#include "platform/device/settings_table.hpp"
 #include "platform/prefs/player_prefs.hpp"
 
 namespace crashgame::app {
@@ -181,7 +181,7 @@ Inspected Root(const Expr& e, std::size_t& firstAccess) {
     case R::Time:
       return Inspected::Of(platform::Time::time());
     case R::Settings:
-      return Inspected::Of(platform::Settings::Get().ToJson());
+      return Inspected::Of(platform::SettingsTable::Current().Listing());
     case R::Clock:
       return Inspected::Of(Json{{"local", platform::DeviceClock::Now().ToString()},
                                 {"utc", platform::DeviceClock::UtcNow().ToString()},

@@ -8,6 +8,7 @@
 
 #include "app/boot.hpp"
 #include "app/host.hpp"
+#include "app/host_settings.hpp"
 #include "app/options.hpp"
 #include "app/paths.hpp"
 #include "app/runner.hpp"
@@ -16,7 +17,7 @@
 #include "platform/audio/audio_system.hpp"
 #include "platform/core/log.hpp"
 #include "platform/device/device.hpp"
-#include "platform/device/settings.hpp"
+#include "platform/device/settings_table.hpp"
 #include "platform/net/reachability.hpp"
 #include "platform/prefs/player_prefs.hpp"
 #include "platform/scene/loader.hpp"
@@ -29,15 +30,15 @@ namespace {
 
 /// Defaults, then the settings file, then --set, then the window flags. False after one line on `err`.
 /// `screenNamed` tells whether any of them named the screen mode (the player's explicit choice).
-bool LoadSettings(const LaunchOptions& o, const std::string& file, bool fileFound, platform::Settings& settings,
+bool LoadSettings(const LaunchOptions& o, const std::string& file, bool fileFound, platform::SettingsTable& table,
                   bool& screenNamed, std::ostream& err) {
   screenNamed = o.fullscreen.has_value();
   std::string why;
   if (fileFound) {
     try {
       platform::Json doc = platform::ReadJsonFile(file, file);
-      if (doc.is_object() && doc.contains("fullscreen")) screenNamed = true;
-      if (!settings.Apply(doc, file, &why)) {
+      if (doc.is_object() && doc.contains(settings::fullscreen.name())) screenNamed = true;
+      if (!table.Apply(doc, file, why)) {
         err << why << std::endl;
         return false;
       }
@@ -47,15 +48,23 @@ bool LoadSettings(const LaunchOptions& o, const std::string& file, bool fileFoun
     }
   }
   for (const std::string& assignment : o.overrides) {
-    if (assignment.rfind("fullscreen=", 0) == 0) screenNamed = true;
-    if (!settings.ApplyOverride(assignment, &why)) {
+    if (assignment.rfind(std::string(settings::fullscreen.name()) + "=", 0) == 0) screenNamed = true;
+    if (!table.ApplyOverride(assignment, why)) {
       err << "crashgame: " << why << std::endl;
       return false;
     }
   }
-  if (o.width) settings.windowWidth = *o.width;
-  if (o.height) settings.windowHeight = *o.height;
-  if (o.fullscreen) settings.fullscreen = *o.fullscreen;
+  const std::pair<const char*, std::optional<platform::Json>> flags[] = {
+      {settings::windowWidth.name(), o.width ? std::optional<platform::Json>(*o.width) : std::nullopt},
+      {settings::windowHeight.name(), o.height ? std::optional<platform::Json>(*o.height) : std::nullopt},
+      {settings::fullscreen.name(), o.fullscreen ? std::optional<platform::Json>(*o.fullscreen) : std::nullopt},
+  };
+  for (const auto& [name, value] : flags) {
+    if (value && !table.Set(name, *value, why)) {
+      err << "crashgame: " << name << ": " << why << std::endl;
+      return false;
+    }
+  }
   return true;
 }
 
@@ -139,14 +148,14 @@ int Main(int argc, const char* const* argv, std::istream& in, std::ostream& out,
     err << "crashgame: --settings " << *o.settingsFile << ": no such file" << std::endl;
     return kExitScriptError;
   }
-  platform::Settings settings;
+  platform::SettingsTable table;
   bool screenNamed = false;
-  if (!LoadSettings(o, settingsFile, settingsFound, settings, screenNamed, err)) return kExitScriptError;
+  if (!LoadSettings(o, settingsFile, settingsFound, table, screenNamed, err)) return kExitScriptError;
   ShellSettings::SetExplicitScreenChoice(screenNamed);
-  settings.ResolveFileAddresses(assets);
-  platform::Settings::Install(settings);
+  table.ResolveFileAddresses(assets);
+  platform::SettingsTable::Install(std::move(table));
 
-  GamePaths paths = ResolvePaths(settingsFile, o.dataDir, settings.dataDir);
+  GamePaths paths = ResolvePaths(settingsFile, o.dataDir, settings::dataDir.Get());
   for (const std::string& dir : {paths.dataDir, paths.logDir}) {
     fs::create_directories(dir, ec);
     if (ec) {
@@ -167,7 +176,8 @@ int Main(int argc, const char* const* argv, std::istream& in, std::ostream& out,
 
   platform::Device::Reset();
   platform::Device::SetHeadless(o.headless);
-  platform::Device::SetFullScreen(settings.fullscreen);
+  platform::Device::SetIdentity(settings::packageIdentifier.Get(), settings::productName.Get());
+  platform::Device::SetFullScreen(settings::fullscreen.Get());
   platform::Reachability::Set(platform::NetworkReachability::Lan);
 
   platform::AudioSystem::SetBackend(o.headless ? platform::audio::BackendKind::Silent
@@ -175,12 +185,12 @@ int Main(int argc, const char* const* argv, std::istream& in, std::ostream& out,
   std::unique_ptr<WindowedHost> window;
   if (!o.headless) {
     WindowOptions wo;
-    wo.title = settings.productName;
-    wo.width = settings.windowWidth;
-    wo.height = settings.windowHeight;
-    wo.fullscreen = settings.fullscreen;
-    wo.vsync = settings.vsync;
-    wo.frameCap = settings.frameCap;
+    wo.title = settings::productName.Get();
+    wo.width = settings::windowWidth.Get();
+    wo.height = settings::windowHeight.Get();
+    wo.fullscreen = settings::fullscreen.Get();
+    wo.vsync = settings::vsync.Get();
+    wo.frameCap = settings::frameCap.Get();
     wo.screenshotDir = paths.screenshotDir();
     wo.scripted = scripted;
     std::string why;
@@ -202,7 +212,7 @@ int Main(int argc, const char* const* argv, std::istream& in, std::ostream& out,
       if (window)
         window->Attach(engine);
       else
-        headless.emplace(engine, static_cast<float>(o.dt), CanvasSize{settings.windowWidth, settings.windowHeight});
+        headless.emplace(engine, static_cast<float>(o.dt), CanvasSize{settings::windowWidth.Get(), settings::windowHeight.Get()});
       Host& host = window ? static_cast<Host&>(*window) : *headless;
       if (scripted) {
         ScriptRunner runner(host, out, err);

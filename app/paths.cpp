@@ -34,10 +34,10 @@ std::string ExecutableDir() {
   return ec ? std::string() : exe.parent_path().string();
 }
 
-/// The game's own assets carry the documented settings defaults.
+/// The game's own assets carry the build list of its scenes.
 bool HoldsGameAssets(const fs::path& dir) {
   std::error_code ec;
-  return fs::is_regular_file(dir / "settings.default.json", ec);
+  return fs::is_regular_file(dir / "build.json", ec);
 }
 
 }  // namespace

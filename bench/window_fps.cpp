@@ -28,7 +28,7 @@
 #include "app/script.hpp"
 #include "platform/audio/audio_system.hpp"
 #include "platform/device/device.hpp"
-#include "platform/device/settings.hpp"
+#include "platform/device/settings_table.hpp"
 #include "platform/prefs/player_prefs.hpp"
 #include "platform/render/render_device.hpp"
 #include "platform/render/render_system.hpp"
@@ -164,9 +164,9 @@ void PlayAndMeasure(benchmark::State& state, const std::string& scene, const std
     return;
   }
 
-  platform::Settings settings;
+  platform::SettingsTable settings;
   settings.ResolveFileAddresses(assets);
-  platform::Settings::Install(settings);
+  platform::SettingsTable::Install(settings);
   platform::Device::Reset();
   platform::AudioSystem::SetBackend(platform::audio::BackendKind::Silent);
   platform::PlayerPrefs::DeleteAll();

@@ -8,7 +8,6 @@
 
 #include "platform/core/log.hpp"
 #include "platform/device/automation.hpp"
-#include "platform/device/settings.hpp"
 
 extern char** environ;
 
@@ -20,6 +19,7 @@ struct DeviceState {
   bool headless = false;
   bool desktopLinks = false;
   std::function<void(bool)> fullScreenHandler;
+  std::string packageIdentifier, productName;
 };
 DeviceState& State() {
   static DeviceState state;
@@ -60,8 +60,12 @@ void Device::SetFullScreen(bool fullScreen) {
 }
 bool Device::fullScreen() { return State().fullScreen; }
 
-const std::string& Device::packageIdentifier() { return Settings::Get().packageIdentifier; }
-const std::string& Device::productName() { return Settings::Get().productName; }
+const std::string& Device::packageIdentifier() { return State().packageIdentifier; }
+const std::string& Device::productName() { return State().productName; }
+void Device::SetIdentity(std::string packageIdentifier, std::string productName) {
+  State().packageIdentifier = std::move(packageIdentifier);
+  State().productName = std::move(productName);
+}
 
 bool Device::headless() { return State().headless; }
 void Device::SetHeadless(bool headless) { State().headless = headless; }

@@ -22,7 +22,7 @@ class Device {
   static void SetFullScreen(bool fullScreen);
   static bool fullScreen();
 
-  /// The app's package identifier and product name (from the settings).
+  /// The app's package identifier and product name, as the host set them at boot (empty before).
   static const std::string& packageIdentifier();
   static const std::string& productName();
 
@@ -31,11 +31,12 @@ class Device {
 
   // ---- set by hosts
   static void SetHeadless(bool headless);
+  static void SetIdentity(std::string packageIdentifier, std::string productName);
   /// Called with the new state whenever the game switches full screen; nullptr: none.
   static void SetFullScreenHandler(std::function<void(bool)> handler);
   /// Whether OpenURL also hands the address to the desktop's opener (xdg-open).
   static void SetDesktopLinks(bool enabled);
-  /// Back to the start state: no quit request, windowed, no handler, links only recorded.
+  /// Back to the start state: no quit request, windowed, no handler, links only recorded, no identity.
   static void Reset();
 };
 

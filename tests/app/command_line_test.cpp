@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "platform/device/settings_table.hpp"
 #include "tests/app/game_process.hpp"
 
 using namespace apptest;
@@ -212,21 +213,37 @@ TEST(CommandLine, SettingsComeFromTheFileThenTheCommandLine) {
   EXPECT_NE(Lines(badRun.err).back().find(broken + ":"), std::string::npos) << badRun.err;
 }
 
-TEST(CommandLine, TheDefaultSettingsFileListsTheDefaults) {
+TEST(CommandLine, PrintSettingsListsEveryDeclaredDefault) {
   TempDir home;
   GameRun run = RunPlain(home, "print settings\n");
   ASSERT_EQ(run.status, 0) << run.err;
   std::string line = run.out.substr(run.out.find(" = ") + 3);
   auto shown = nlohmann::json::parse(line);
-  auto documented = nlohmann::json::parse(ReadAll(std::string(CRASHGAME_SOURCE_ASSETS) + "/settings.default.json"));
-  for (auto& [key, value] : documented.items()) {
+  for (auto& [key, declared] : platform::SettingsTable::Keys()) {
+    const nlohmann::json& value = declared.defaultValue;
     ASSERT_TRUE(shown.contains(key)) << key;
-    if (value.is_string() && value.get<std::string>().rfind("file:", 0) == 0)
+    if (declared.rules.fileAddress && value.get<std::string>().rfind("file:", 0) == 0)
       EXPECT_EQ(shown[key], "file://" + Fixture("plain") + "/" + value.get<std::string>().substr(5)) << key;
     else
       EXPECT_EQ(shown[key], value) << key;
   }
-  EXPECT_EQ(shown.size(), documented.size());
+  EXPECT_EQ(shown.size(), platform::SettingsTable::Keys().size());
+}
+
+// The README's settings table is the players' documentation of every key: one row per declared key,
+// its default and its meaning, in the order of the key names.
+TEST(CommandLine, TheReadmeSettingsTableListsEveryDeclaredKey) {
+  std::string expected;
+  for (auto& [name, key] : platform::SettingsTable::Keys())
+    expected += "| `" + name + "` | `" + key.defaultValue.dump() + "` | " + key.meaning + " |\n";
+  std::istringstream readme(ReadAll(std::string(CRASHGAME_SOURCE_ASSETS) + "/../README.md"));
+  std::string documented, row;
+  bool inSettings = false;
+  while (std::getline(readme, row)) {
+    if (row.rfind("### ", 0) == 0) inSettings = row == "### Settings";
+    if (inSettings && row.rfind("| `", 0) == 0) documented += row + "\n";
+  }
+  EXPECT_EQ(documented, expected) << "the rows of README.md's settings table should read:\n" << expected;
 }
 
 TEST(CommandLine, TheDemoEitherPlaysARunOrFailsHonestly) {
