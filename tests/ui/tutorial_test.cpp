@@ -216,6 +216,27 @@ TEST_F(Tutorial, TheVehicleStepWaitsForARunOnTheNewLevel) {
   }
 }
 
+TEST_F(Tutorial, TakingTheOfferedVehicleInTheGarageEndsTheGuidanceAndStartsARunWithIt) {
+  Done(6);
+  world->LoadLevel(1);
+  Seconds(2.1f);
+  Press("MainMenu/Garage");
+  Seconds(0.3f);
+  Press("Garage/Next");
+  ASSERT_TRUE(Shown("Garage/FreeTry"));
+  Press("Garage/FreeTry");
+  EXPECT_EQ(PlayerPrefs::GetString("Upgradehelp"), "true");
+  EXPECT_FALSE(Shown("MainMenu/Blackbg"));
+  Seconds(0.2f);
+  EXPECT_FALSE(Session()->gameStarted);
+  Seconds(0.1f);
+  EXPECT_TRUE(Session()->gameStarted);
+  EXPECT_EQ(Session()->playerVehicle.get(), Session()->allPlayerVehicles[1].get()) << "the run is on the vehicle tried";
+  Seconds(1.0f);
+  EXPECT_TRUE(Shown("InGame"));
+  EXPECT_FALSE(Shown("MainMenu"));
+}
+
 TEST_F(Tutorial, AllStepsDoneShowsNothingAndSubscribesNoHandler) {
   Done(7);
   world->LoadLevel(1);
