@@ -1,6 +1,6 @@
 // The first-run guidance on the real level scene, in-process and in fixed frames of game time: the
 // first screen, the first run's hints, the upgrade steps with their top-up, the level and vehicle
-// steps, and no handler left behind.
+// steps, no handler left behind, and the finish figures of a real run counting up.
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,9 @@
 #include <memory>
 #include <string>
 
+#include "platform/audio/audio_source.hpp"
 #include "platform/core/input.hpp"
+#include "platform/ui/graphic.hpp"
 #include "platform/ui/selectable.hpp"
 #include "tools/balance/run_driver.hpp"
 #include "ui/ui_shell.hpp"
@@ -264,6 +266,41 @@ TEST_F(Tutorial, LeavingInTheMiddleOfTheFirstRunLeavesNoHandlerBehind) {
   EXPECT_EQ(GuidanceEventSubscribers(), withGuidance);
   world.reset();
   EXPECT_EQ(GuidanceEventSubscribers(), 0u);
+}
+
+// The finish figures of a real run slide in and count up with the counting sound, which a muted
+// player does not hear; they end on the figures the run pays.
+TEST_F(Tutorial, TheFinishFiguresCountUpWithASoundThatFollowsTheSoundSetting) {
+  for (bool soundOn : {true, false}) {
+    Done(7);
+    ShellSettings::SetSoundOn(soundOn);
+    world->LoadLevel(1);
+    Seconds(1.5f);
+    Press("MainMenu/Play");
+    Input::SetKey("up", true);
+    Input::SetPointer(true, {100, 100});
+    ASSERT_TRUE(Until([] { return Session()->finishMenu->activeSelf(); }, 90));
+    Input::Reset();
+    const std::string clip = C_Settings::Instance()->countingPointsAudioClip.path;
+    AudioSource* counting = nullptr;
+    ASSERT_TRUE(Until(
+        [&] {
+          for (AudioSource* s : Objects::FindObjectsOfType<AudioSource>())
+            if (s->clip.path == clip && s->isPlaying()) counting = s;
+          return counting != nullptr;
+        },
+        3))
+        << "no counting sound";
+    world->Frame(1.0f / 60.0f);
+    if (soundOn) EXPECT_GT(counting->voice().gain(), 0.5f);
+    else EXPECT_FLOAT_EQ(counting->voice().gain(), 0.0f) << "a muted player hears no counting";
+    C_GameManager* g = Session();
+    ASSERT_TRUE(Until([] { return !Find("Finish/Figures/Best")->GetComponent<SC_CountAnimation>()->enabled(); }, 10));
+    EXPECT_EQ(Find("Finish/Figures/Score")->GetComponent<Text>()->text, std::to_string(g->score));
+    EXPECT_EQ(Find("Finish/Figures/Destruction")->GetComponent<Text>()->text, std::to_string(g->crashScore));
+    world->NewEngine();
+  }
+  ShellSettings::SetSoundOn(true);
 }
 
 }  // namespace
