@@ -91,7 +91,7 @@ TEST_F(ShellPages, BackLeavesTheSettingsPageAndHidesItAfterAQuarterSecond) {
 
 TEST_F(ShellPages, TheVolumeAndTheScreenModeAreKeptInTheSavedState) {
   ASSERT_EQ(Launch(std::string(kOpenSettings) +
-                   "call @Settingspage.Volumechanged 0.4\n"
+                   "click /Canvas/MainMenu/Settings/Box/Volume\n"  // the middle of the bar: half volume
                    // The first launch went to full screen after 1 s; the player goes back to a window.
                    "expect /Canvas/MainMenu/Settings/Box/FullScreen/Label.text == \"FULL SCREEN: ON\"\n"
                    "click /Canvas/MainMenu/Settings/Box/FullScreen\n"
@@ -101,8 +101,8 @@ TEST_F(ShellPages, TheVolumeAndTheScreenModeAreKeptInTheSavedState) {
       << errors;
   ASSERT_EQ(Launch("frames 1\n"
                    "expect prefs.FullScreen == 0\n"
-                   "expect AudioListener.volume > 0.39\n"
-                   "expect AudioListener.volume < 0.41\n"),
+                   "expect AudioListener.volume > 0.45\n"
+                   "expect AudioListener.volume < 0.55\n"),
             0)
       << errors;
 }

@@ -160,8 +160,10 @@ def settings_page():
         node("Volume", rect((0.5, 1), pos=(60, -186), size=(260, 24)), [
             image_component([0, 0, 0, 0.45]),
             {"class": "Slider", "minValue": 0, "maxValue": 1, "value": 1, "fillRect": "MainMenu/Settings/Box/Volume/Fill",
+             "handleRect": "MainMenu/Settings/Box/Volume/Handle",
              "onValueChanged": [call("Volumechanged", **target)]}], [
-            node("Fill", stretch(), [image_component(ACCENT, catches=False)])]),
+            node("Fill", stretch(), [image_component(ACCENT, catches=False)]),
+            node("Handle", rect((1, 0.5), size=(22, 40)), [image_component(WHITE, catches=False)])]),
         button("FullScreen", rect((0.5, 1), pos=(0, -252), size=(360, 64)), "FULL SCREEN: OFF",
                [call("Fullscreenbuttonclicked", **target)], BLUE, 26),
         button("RateUs", rect((0.5, 1), pos=(-95, -324), size=(170, 56)), "RATE US",
