@@ -10,8 +10,8 @@ namespace {
 AudioSource* Make(const AudioClip& clip, bool loop, bool destroyWhenDone) {
   if (!clip) return nullptr;
   Camera* camera = Camera::main();
-  AudioSource* s = C_AudioSource::NewAudioSource(camera ? &camera->gameObject() : nullptr, clip->name(), 0, 0, 1,
-                                                 clip, loop, true, destroyWhenDone);
+  AudioSource* s = C_AudioSource::NewAudioSource(camera ? &camera->gameObject() : nullptr, clip->name(), 0, 0, 1, clip,
+                                                 loop, true, destroyWhenDone);
   if (s) s->ignoreListenerPause = true;
   return s;
 }

@@ -162,8 +162,9 @@ void Tutorialscript::Disableallbuttons() {
 void Tutorialscript::Enablebutton(Button* currentbutton) {
   Disableallbuttons();
   if (!currentbutton) return;
-  locked_.erase(std::remove_if(locked_.begin(), locked_.end(), [&](const Handle<Button>& h) { return h.get() == currentbutton; }),
-                locked_.end());
+  locked_.erase(
+      std::remove_if(locked_.begin(), locked_.end(), [&](const Handle<Button>& h) { return h.get() == currentbutton; }),
+      locked_.end());
   currentbutton->interactable = true;
   currentbutton->transform().SetAsLastSibling();
 }

@@ -29,8 +29,7 @@ class Tutorialscript : public platform::Component {
   // ---- scene references
   platform::Handle<platform::Button> Boosterupgradebutton, Engineupgradebutton, Bounsupgradebutton;
   platform::Handle<platform::Button> Upgradebutton, Themebutton, Taptoplaybutton;
-  platform::Handle<platform::Button> Upgradepreviousbutton, Selectbutton, Upgradebackbutton,
-      Storebuttoninupgradebutton;
+  platform::Handle<platform::Button> Upgradepreviousbutton, Selectbutton, Upgradebackbutton, Storebuttoninupgradebutton;
   platform::Handle<platform::GameObject> Mainmenutransform, Gameplaytransform, Blackbg, Taptostarthandsymbol;
   platform::Handle<platform::GameObject> Holdtoaccelarate, Holdtoboost;
   platform::Handle<platform::GameObject> Upgradeenginesymbol, Upgradeboostersymbol, Upgradebonusrsymbol;

@@ -84,7 +84,8 @@ class CountCases : public ShellAnimation, public ::testing::WithParamInterface<C
 
 TEST_P(CountCases, ANumberCountsUpAtThreeThousandASecondFromZero) {
   const CountCase c = GetParam();
-  GameObject* o = Label("Score", {0, 0}, [](GameObject& g) { g.AddComponent<SC_CountAnimation>(); }, c.shown);
+  GameObject* o = Label(
+      "Score", {0, 0}, [](GameObject& g) { g.AddComponent<SC_CountAnimation>(); }, c.shown);
   o->SetActive(true);
   EXPECT_EQ(TextOf(o), "0");
   auto* count = o->GetComponent<SC_CountAnimation>();
@@ -107,18 +108,20 @@ TEST_P(CountCases, ANumberCountsUpAtThreeThousandASecondFromZero) {
 
 INSTANTIATE_TEST_SUITE_P(Texts, CountCases,
                          ::testing::Values(CountCase{"1500", 0.5f, "1500", false},
-                                           CountCase{"1,500", 0.5f, "1500", false},
-                                           CountCase{"0", 0, "0", false},
+                                           CountCase{"1,500", 0.5f, "1500", false}, CountCase{"0", 0, "0", false},
                                            CountCase{"lots", 0, "0", true}));
 
 TEST_F(ShellAnimation, ChainedLabelsComeInOneAfterAnotherEachAfterThePreviousHasCounted) {
   auto figure = [&](const std::string& name, GameObject* after) {
-    return Label(name, {0, 0}, [after](GameObject& g) {
-      auto* s = g.AddComponent<SC_ButtonSlideAnimation>();
-      s->actWhenEnabled = true;
-      if (after) s->playWhenThisEnds.reset(after->GetComponent<SC_ButtonSlideAnimation>());
-      g.AddComponent<SC_CountAnimation>();
-    }, "1500");
+    return Label(
+        name, {0, 0},
+        [after](GameObject& g) {
+          auto* s = g.AddComponent<SC_ButtonSlideAnimation>();
+          s->actWhenEnabled = true;
+          if (after) s->playWhenThisEnds.reset(after->GetComponent<SC_ButtonSlideAnimation>());
+          g.AddComponent<SC_CountAnimation>();
+        },
+        "1500");
   };
   GameObject* first = figure("Distance", nullptr);
   GameObject* second = figure("Score", first);
@@ -183,8 +186,10 @@ TEST_F(ShellAnimation, APopInOncePerScenePopsOnlyAtItsFirstShowing) {
     o->SetActive(true);
     Seconds(0.05f);
     const float x = o->transform().localScale().x;
-    if (showing == 1) EXPECT_FLOAT_EQ(x, 0) << "at zero during its delay";
-    else EXPECT_FLOAT_EQ(x, 1) << "showing " << showing;
+    if (showing == 1)
+      EXPECT_FLOAT_EQ(x, 0) << "at zero during its delay";
+    else
+      EXPECT_FLOAT_EQ(x, 1) << "showing " << showing;
     Seconds(0.7f);
     EXPECT_NEAR(o->transform().localScale().x, 1, 1e-3f);
     o->SetActive(false);

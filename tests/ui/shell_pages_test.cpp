@@ -28,10 +28,10 @@ class ShellPages : public ::testing::Test {
   /// Runs one launch of the game on the same save folder with `script`; its exit status.
   int Launch(const std::string& script, const std::string& args = "") {
     std::ofstream(dir / "script.txt") << script;
-    const std::string command = "XDG_CONFIG_HOME='" + (dir / "config").string() + "' '" CRASHGAME_BINARY
-                                "' --headless --script '" + (dir / "script.txt").string() + "' --data-dir '" +
-                                (dir / "data").string() + "' " + args + " > '" + (dir / "out.txt").string() + "' 2> '" +
-                                (dir / "err.txt").string() + "'";
+    const std::string command = "XDG_CONFIG_HOME='" + (dir / "config").string() +
+                                "' '" CRASHGAME_BINARY "' --headless --script '" + (dir / "script.txt").string() +
+                                "' --data-dir '" + (dir / "data").string() + "' " + args + " > '" +
+                                (dir / "out.txt").string() + "' 2> '" + (dir / "err.txt").string() + "'";
     const int status = std::system(command.c_str());
     std::ifstream out(dir / "out.txt"), err(dir / "err.txt");
     std::stringstream o, e;
@@ -52,15 +52,14 @@ constexpr const char* kOpenSettings =
     "wait 0.5\n";  // the box has popped in
 
 TEST_F(ShellPages, SoundOffStaysOffAcrossLaunchesAndIsAppliedAtStart) {
-  ASSERT_EQ(Launch(std::string(kOpenSettings) +
-                   "expect /Canvas/MainMenu/Settings/Box/SoundOn.active == true\n"
-                   "expect AudioListener.volume == 1\n"
-                   "click /Canvas/MainMenu/Settings/Box/SoundOn\n"
-                   "frames 1\n"
-                   "expect prefs.Mutestatus == \"false\"\n"
-                   "expect /Canvas/MainMenu/Settings/Box/SoundOff.active == true\n"
-                   "expect /Canvas/MainMenu/Settings/Box/SoundOn.active == false\n"
-                   "expect AudioListener.volume == 0\n"),
+  ASSERT_EQ(Launch(std::string(kOpenSettings) + "expect /Canvas/MainMenu/Settings/Box/SoundOn.active == true\n"
+                                                "expect AudioListener.volume == 1\n"
+                                                "click /Canvas/MainMenu/Settings/Box/SoundOn\n"
+                                                "frames 1\n"
+                                                "expect prefs.Mutestatus == \"false\"\n"
+                                                "expect /Canvas/MainMenu/Settings/Box/SoundOff.active == true\n"
+                                                "expect /Canvas/MainMenu/Settings/Box/SoundOn.active == false\n"
+                                                "expect AudioListener.volume == 0\n"),
             0)
       << errors;
   // The next launch starts muted before the settings page is ever opened.
@@ -76,15 +75,14 @@ TEST_F(ShellPages, SoundOffStaysOffAcrossLaunchesAndIsAppliedAtStart) {
 }
 
 TEST_F(ShellPages, BackLeavesTheSettingsPageAndHidesItAfterAQuarterSecond) {
-  ASSERT_EQ(Launch(std::string(kOpenSettings) +
-                   "click /Canvas/MainMenu/Settings/Box/Back\n"
-                   "frames 2\n"
-                   "expect @Settingspage.Anim.state == \"Out\"\n"
-                   "wait 0.2\n"
-                   "expect /Canvas/MainMenu/Settings.active == true\n"
-                   "wait 0.05\n"
-                   "expect /Canvas/MainMenu/Settings.active == false\n"
-                   "expect /Canvas/MainMenu.active == true\n"),
+  ASSERT_EQ(Launch(std::string(kOpenSettings) + "click /Canvas/MainMenu/Settings/Box/Back\n"
+                                                "frames 2\n"
+                                                "expect @Settingspage.Anim.state == \"Out\"\n"
+                                                "wait 0.2\n"
+                                                "expect /Canvas/MainMenu/Settings.active == true\n"
+                                                "wait 0.05\n"
+                                                "expect /Canvas/MainMenu/Settings.active == false\n"
+                                                "expect /Canvas/MainMenu.active == true\n"),
             0)
       << errors;
 }

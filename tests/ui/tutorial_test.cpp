@@ -62,7 +62,8 @@ class Tutorial : public ::testing::Test {
   /// The menu buttons a step locks, with whether each may be pressed now.
   static std::string Unlocked() {
     std::string out;
-    for (const char* b : {"MainMenu/Engine", "MainMenu/Boost", "MainMenu/Bonus", "MainMenu/Garage", "MainMenu/LevelsButton"})
+    for (const char* b :
+         {"MainMenu/Engine", "MainMenu/Boost", "MainMenu/Bonus", "MainMenu/Garage", "MainMenu/LevelsButton"})
       if (Interactable(b)) out += std::string(out.empty() ? "" : " ") + b;
     return out;
   }
@@ -81,7 +82,8 @@ TEST_F(Tutorial, TheFirstLaunchDarkensTheMenuAfterTwoSecondsWithThePlayButtonAbo
   EXPECT_TRUE(Shown("MainMenu/Blackbg"));
   EXPECT_TRUE(Shown("MainMenu/TapHand"));
   Transform& play = Find("MainMenu/Play")->transform();
-  EXPECT_GT(play.GetSiblingIndex(), Find("MainMenu/Blackbg")->transform().GetSiblingIndex()) << "drawn above the backdrop";
+  EXPECT_GT(play.GetSiblingIndex(), Find("MainMenu/Blackbg")->transform().GetSiblingIndex())
+      << "drawn above the backdrop";
   EXPECT_TRUE(Interactable("MainMenu/Play"));
   EXPECT_EQ(Unlocked(), "");
 }
@@ -171,11 +173,13 @@ TEST_P(UpgradeSteps, TopUpToThePriceHighlightTheUpgradeThenGoBackToPlay) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Steps, UpgradeSteps,
-    ::testing::Values(UpgradeStep{1, "MainMenu/Engine", "EngineHand", "Engineupgradehelp", &C_CarController::nextPriceForEngineUpgrade},
-                      UpgradeStep{2, "MainMenu/Boost", "BoostHand", "Boosterhelp", &C_CarController::nextPriceForBoostUpgrade},
-                      UpgradeStep{3, "MainMenu/Bonus", "BonusHand", "Bonusupgradehelp", &C_CarController::nextPriceForBonusUpgrade}));
+INSTANTIATE_TEST_SUITE_P(Steps, UpgradeSteps,
+                         ::testing::Values(UpgradeStep{1, "MainMenu/Engine", "EngineHand", "Engineupgradehelp",
+                                                       &C_CarController::nextPriceForEngineUpgrade},
+                                           UpgradeStep{2, "MainMenu/Boost", "BoostHand", "Boosterhelp",
+                                                       &C_CarController::nextPriceForBoostUpgrade},
+                                           UpgradeStep{3, "MainMenu/Bonus", "BonusHand", "Bonusupgradehelp",
+                                                       &C_CarController::nextPriceForBonusUpgrade}));
 
 TEST_F(Tutorial, TheLevelStepThenTheRunOnThatLevelStartsWithoutTheMenuAfterOnePointTwoFiveSeconds) {
   Done(4);
@@ -292,8 +296,10 @@ TEST_F(Tutorial, TheFinishFiguresCountUpWithASoundThatFollowsTheSoundSetting) {
         3))
         << "no counting sound";
     world->Frame(1.0f / 60.0f);
-    if (soundOn) EXPECT_GT(counting->voice().gain(), 0.5f);
-    else EXPECT_FLOAT_EQ(counting->voice().gain(), 0.0f) << "a muted player hears no counting";
+    if (soundOn)
+      EXPECT_GT(counting->voice().gain(), 0.5f);
+    else
+      EXPECT_FLOAT_EQ(counting->voice().gain(), 0.0f) << "a muted player hears no counting";
     C_GameManager* g = Session();
     ASSERT_TRUE(Until([] { return !Find("Finish/Figures/Best")->GetComponent<SC_CountAnimation>()->enabled(); }, 10));
     EXPECT_EQ(Find("Finish/Figures/Score")->GetComponent<Text>()->text, std::to_string(g->score));
