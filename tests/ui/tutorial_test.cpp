@@ -204,6 +204,22 @@ TEST_F(Tutorial, TheLevelStepThenTheRunOnThatLevelStartsWithoutTheMenuAfterOnePo
   EXPECT_FALSE(Shown("MainMenu/Blackbg"));
 }
 
+TEST_F(Tutorial, TheLevelStepLeadsThroughTheLevelPageToARunOnTheOfferedLevel) {
+  Done(4);
+  world->LoadLevel(1);
+  Seconds(2.1f);
+  Press("MainMenu/LevelsButton");
+  Seconds(0.3f);
+  ASSERT_TRUE(Shown("Levels"));
+  EXPECT_TRUE(Shown("Levels/Hand"));
+  Press("Levels/Viewport/Content/Level2");
+  EXPECT_EQ(PlayerPrefs::GetString("Themehelp"), "true");
+  ASSERT_TRUE(Until([] { return Session() && Session()->sceneLevel() == 2 && Session()->gameStarted; }, 10))
+      << "the run on level 2 starts by itself";
+  EXPECT_FALSE(Find("MainMenu")->activeSelf());
+  EXPECT_EQ(PlayerPrefs::GetString("Themeplayed"), "false");
+}
+
 TEST_F(Tutorial, TheVehicleStepWaitsForARunOnTheNewLevel) {
   for (const char* played : {"false", "true"}) {
     Done(5);
