@@ -25,8 +25,6 @@ inline const Text configServer{"configServer", "file:remote/config/", "base addr
 inline const Text promotionServer{"promotionServer", "file:remote/promotion/", "base address of the promotion documents", {.fileAddress = true}};
 inline const Text perAppServer{"perAppServer", "file:remote/perapp/", "base address of the per-app documents", {.fileAddress = true}};
 inline const Text geoIpService{"geoIpService", "file:remote/geoip/json", "address of the IP-geolocation answer", {.fileAddress = true}};
-inline const Text adVideo{"adVideo", "watch", "simulated rewarded videos: `watch`, `close`, `unavailable`", {.choices = {"watch", "close", "unavailable"}}};
-inline const Text adInterstitial{"adInterstitial", "fill", "simulated interstitial and banner loads: `fill`, `nofill`", {.choices = {"fill", "nofill"}}};
 // clang-format on
 
 }  // namespace crashgame::app::settings

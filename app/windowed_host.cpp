@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "platform/ads_sdk/ad_mediation.hpp"
 #include "platform/audio/audio_system.hpp"
 #include "platform/core/input.hpp"
 #include "platform/core/log.hpp"
@@ -110,6 +111,7 @@ bool WindowedHost::PumpEvents() {
 }
 
 void WindowedHost::SetPaused(bool paused) {
+  if (paused != paused_) platform::AdService::ApplicationPaused(paused);
   paused_ = paused;
   auto* audio = engine_ ? engine_->FindSystem<platform::AudioSystem>() : nullptr;
   if (!audio) return;

@@ -224,6 +224,8 @@ TEST(CommandLine, PrintSettingsListsEveryDeclaredDefault) {
     ASSERT_TRUE(shown.contains(key)) << key;
     if (declared.rules.fileAddress && value.get<std::string>().rfind("file:", 0) == 0)
       EXPECT_EQ(shown[key], "file://" + Fixture("plain") + "/" + value.get<std::string>().substr(5)) << key;
+    else if (declared.rules.secret)
+      EXPECT_EQ(shown[key], "(hidden)") << key;
     else
       EXPECT_EQ(shown[key], value) << key;
   }

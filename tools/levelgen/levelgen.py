@@ -4,6 +4,7 @@
     tools/levelgen/levelgen.py [--assets DIR]
 
 Output, under the assets folder:
+    scenes/AdManager.json                        the start-up scene (admanager.py)
     scenes/Theme1.json ... scenes/Theme10.json   one course, its light and colours, and the shared pieces
     prefabs/ui/SessionUI.json                    the canvas with every page of a level scene
     prefabs/ui/pin_swing.json                    the multiplier wheel's pin animation
@@ -22,6 +23,7 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import admanager  # noqa: E402
 import course  # noqa: E402
 import ui  # noqa: E402
 
@@ -214,6 +216,7 @@ def main():
     write(root, "ScriptableObjects/C_PlayerVehicles.json", catalogue(vehicles))
     for n, level in enumerate(levels, 1):
         write(root, f"scenes/Theme{n}.json", scene(n, level))
+    admanager.write(root)
     write(root, "build.json", {"scenes": ["AdManager"] + [f"Theme{n}" for n in range(1, len(levels) + 1)]})
     if not args.no_pictures:
         pictures(root, levels)
