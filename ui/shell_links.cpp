@@ -1,7 +1,13 @@
 #include "ui/shell_links.hpp"
 
-// This build has no ad layer, so there is no orchestrator to open the rate or privacy page.
-bool ShellLinks::CanRate() { return false; }
-void ShellLinks::Rate() {}
+#include "ads/ad_manager.hpp"
+
+bool ShellLinks::CanRate() { return AdManager::instance && PopUpPages::Exists(PopUpPage::Rate); }
+
+void ShellLinks::Rate() {
+  if (AdManager* ads = AdManager::instance.get()) ads->ShowRatePopUp();
+}
+
+// The orchestrator offers no privacy page in this build; the button stays hidden.
 bool ShellLinks::CanShowPrivacy() { return false; }
 void ShellLinks::ShowPrivacy() {}

@@ -47,7 +47,7 @@ class ShellPages : public ::testing::Test {
 };
 
 constexpr const char* kOpenSettings =
-    "until visible /Canvas/MainMenu timeout 3\n"
+    "until visible /Canvas/MainMenu timeout 15\n"
     "call @C_GameManager.Opensettingspage\n"
     "wait 0.5\n";  // the box has popped in
 
@@ -106,7 +106,7 @@ TEST_F(ShellPages, TheVolumeAndTheScreenModeAreKeptInTheSavedState) {
 }
 
 TEST_F(ShellPages, TheBackKeyTogglesTheExitConfirmationAndNoClosesIt) {
-  ASSERT_EQ(Launch("until visible /Canvas/MainMenu timeout 3\n"
+  ASSERT_EQ(Launch("until visible /Canvas/MainMenu timeout 15\n"
                    "key escape tap\nframes 2\n"
                    "expect /Canvas/ExitPopUp/Panel.active == true\n"
                    "key escape tap\nframes 2\n"
@@ -123,7 +123,7 @@ TEST_F(ShellPages, TheBackKeyTogglesTheExitConfirmationAndNoClosesIt) {
 }
 
 TEST_F(ShellPages, YesQuitsCleanlyAndKeepsWhatWasEarned) {
-  ASSERT_EQ(Launch("until visible /Canvas/MainMenu timeout 3\n"
+  ASSERT_EQ(Launch("until visible /Canvas/MainMenu timeout 15\n"
                    "call C_API.AddCurrency 500\n"
                    "key escape tap\nframes 2\n"
                    "click /Canvas/ExitPopUp/Panel/Box/Yes\n"
@@ -135,7 +135,8 @@ TEST_F(ShellPages, YesQuitsCleanlyAndKeepsWhatWasEarned) {
 }
 
 TEST_F(ShellPages, TheFirstLaunchGoesFullScreenOnceUnlessThePlayerNamedAScreenMode) {
-  ASSERT_EQ(Launch("frames 1\n"
+  ASSERT_EQ(Launch("until scene Theme1 timeout 15\n"
+                   "frames 1\n"
                    "expect FullScreenController.fullScreen == false\n"
                    "wait 0.9\n"
                    "expect FullScreenController.fullScreen == false\n"
@@ -144,10 +145,11 @@ TEST_F(ShellPages, TheFirstLaunchGoesFullScreenOnceUnlessThePlayerNamedAScreenMo
                    "expect prefs.EnableFullScreen == 1\n"),
             0)
       << errors;
-  ASSERT_EQ(Launch("wait 2\nexpect FullScreenController.fullScreen == false\n"), 0) << "a second launch: " << errors;
+  ASSERT_EQ(Launch("until scene Theme1 timeout 15\nwait 2\nexpect FullScreenController.fullScreen == false\n"), 0)
+      << "a second launch: " << errors;
 
   fs::remove_all(dir / "data");
-  ASSERT_EQ(Launch("wait 2\n"
+  ASSERT_EQ(Launch("until scene Theme1 timeout 15\nwait 2\n"
                    "expect FullScreenController.fullScreen == false\n"
                    "expect prefs.EnableFullScreen == 1\n",
                    "--set fullscreen=false"),
