@@ -389,13 +389,18 @@ def in_game():
         bonus_label("DragBonus", 110, "DRAG BONUS", GREEN),
         label("Hint", rect((0.5, 0), pos=(0, 40), size=(900, 40)), "HOLD UP TO DRIVE - HOLD THE MOUSE TO BOOST", 22,
               [1, 1, 1, 0.8]),
-        pulsing(label("HoldToDrive", rect((0.5, 0.5), pos=(0, -120), size=(900, 60)), "HOLD UP (OR GAS) TO DRIVE", 40,
-                      ACCENT, active=False), 1.1, 0.5),
-        pulsing(label("HoldToBoost", rect((0.5, 0.5), pos=(0, -120), size=(900, 60)), "HOLD THE MOUSE TO BOOST", 40,
-                      ACCENT, active=False), 1.1, 0.5),
+        # White on a dark strip above the car: readable over sky, road and the orange ramp.
+        first_run_hint("HoldToDrive", "HOLD UP (OR GAS) TO DRIVE"),
+        first_run_hint("HoldToBoost", "HOLD THE MOUSE TO BOOST"),
         label("Wrecked", rect((0.5, 0.5), pos=(0, 40), size=(700, 90)), "WRECKED!", 72, RED, active=False),
         throttle(),
     ], components=[leaves()])
+
+
+def first_run_hint(name, caption):
+    """A hint of the first run: the tutorial shows it at its moment of the run."""
+    return pulsing(panel(name, rect((0.5, 1), pos=(0, -300), size=(620, 64)), [0, 0, 0, 0.55],
+                         [label("Label", stretch(), caption, 34)], active=False, catches=False), 1.06, 0.5)
 
 
 def bonus_label(name, y, caption, color):
