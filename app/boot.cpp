@@ -41,7 +41,7 @@ bool Boot(platform::Engine& engine, const BootConfig& config, platform::PrefsSto
   }
   engine.SetBuildList(buildList);
 
-  store.open(config.prefsFile);
+  store.Open(config.prefsFile);
   platform::PlayerPrefs::Install(&store);
   platform::Random::InitState(config.seed);
 

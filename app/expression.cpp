@@ -162,7 +162,7 @@ Inspected Root(const Expr& e, std::size_t& firstAccess) {
       return p->inspect(nullptr);
     }
     case R::Prefs: {
-      auto v = platform::PlayerPrefs::Store().find(e.name);
+      auto v = platform::PlayerPrefs::Store().Find(e.name);
       if (!v) return Inspected::Of(nullptr);
       return std::visit([](auto& x) { return Inspected::Of(Json(x)); }, *v);
     }
@@ -379,7 +379,7 @@ bool Compare(const Json& left, CompareOp op, const Json& right) {
 
 Json PrefsJson() {
   Json out = Json::object();
-  for (auto& entry : platform::PlayerPrefs::Store().entries())
+  for (auto& entry : platform::PlayerPrefs::Store().Entries())
     out[entry.key] = std::visit([](auto& x) { return NormalizeFloats(Json(x)); }, entry.value);
   return out;
 }

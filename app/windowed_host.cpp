@@ -31,7 +31,7 @@ std::unique_ptr<WindowedHost> WindowedHost::Create(const WindowOptions& options,
   ws.height = options.height;
   ws.fullscreen = options.fullscreen;
   ws.vsync = options.vsync;
-  auto window = platform::render::Window::Create(ws, &error);
+  auto window = platform::render::Window::Create(ws, error);
   if (!window) return nullptr;
   auto device = platform::render::RenderDevice::Create();
   if (!device) {

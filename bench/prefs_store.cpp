@@ -50,7 +50,7 @@ std::vector<std::string> GameLikeKeys() {
 }
 
 void FillGameSized(PrefsStore& store, const std::vector<std::string>& keys) {
-  for (std::size_t i = 0; i < keys.size(); ++i) store.setInt(keys[i], static_cast<std::int32_t>(i));
+  for (std::size_t i = 0; i < keys.size(); ++i) store.SetInt(keys[i], static_cast<std::int32_t>(i));
 }
 
 double Percentile(const std::vector<double>& sorted, double fraction) {
@@ -65,7 +65,7 @@ void BM_DurableWrite(benchmark::State& state) {
       state.range(0) == 0 ? PrefsStore::Durability::ProcessCrash : PrefsStore::Durability::PowerLoss;
   ScratchDir dir;
   PrefsStore store;
-  if (!store.open(dir.file(), durability)) {
+  if (!store.Open(dir.file(), durability)) {
     state.SkipWithError("cannot open a store file");
     return;
   }
@@ -75,7 +75,7 @@ void BM_DurableWrite(benchmark::State& state) {
   std::int32_t coins = 0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
-    store.setInt("Currency", ++coins);
+    store.SetInt("Currency", ++coins);
     micros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
   }
   std::sort(micros.begin(), micros.end());
@@ -89,13 +89,13 @@ BENCHMARK(BM_DurableWrite)->ArgName("full_sync")->Arg(0)->Arg(1)->MinTime(2.0)->
 void BM_ReadIntFromMemory(benchmark::State& state) {
   ScratchDir dir;
   PrefsStore store;
-  store.open(dir.file());
+  store.Open(dir.file());
   const std::vector<std::string> keys = GameLikeKeys();
   FillGameSized(store, keys);
   std::size_t next = 0;
   std::int64_t sum = 0;
   for (auto _ : state) {
-    sum += store.getInt(keys[next], -1);
+    sum += store.GetInt(keys[next], -1);
     next = (next + 1) % keys.size();
   }
   benchmark::DoNotOptimize(sum);
@@ -106,10 +106,10 @@ BENCHMARK(BM_ReadIntFromMemory);
 void BM_ReadStringFromMemory(benchmark::State& state) {
   PrefsStore store;
   const std::vector<std::string> keys = GameLikeKeys();
-  for (const std::string& key : keys) store.setString(key, "false");
+  for (const std::string& key : keys) store.SetString(key, "false");
   std::size_t next = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(store.getString(keys[next], "true"));
+    benchmark::DoNotOptimize(store.GetString(keys[next], "true"));
     next = (next + 1) % keys.size();
   }
   state.SetItemsProcessed(state.iterations());
@@ -121,12 +121,12 @@ void BM_OpenGameSizedStore(benchmark::State& state) {
   ScratchDir dir;
   {
     PrefsStore store;
-    store.open(dir.file());
+    store.Open(dir.file());
     FillGameSized(store, GameLikeKeys());
   }
   for (auto _ : state) {
     PrefsStore store;
-    benchmark::DoNotOptimize(store.open(dir.file()));
+    benchmark::DoNotOptimize(store.Open(dir.file()));
   }
 }
 BENCHMARK(BM_OpenGameSizedStore)->Unit(benchmark::kMicrosecond);

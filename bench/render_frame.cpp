@@ -164,7 +164,7 @@ class BenchScene {
       float k = static_cast<float>(i);
       float life = std::fmod(t * 0.7f + k * 0.013f, 1.0f);
       particles_[i] = {{std::sin(k) * 3.0f, 0.5f + life * 4.0f, 12.0f + std::cos(k * 1.3f) * 3.0f},
-                       0.4f + life, {0.5f, 0.5f, 0.5f, 0.6f * (1.0f - life)}, k * 10.0f};
+                       0.4f + life, {0.5f, 0.5f, 0.5f, 0.6f * (1.0f - life)}, k * 10.0f, {}};
     }
     r_.DrawParticles({particles_.data(), 300}, {render::BlendMode::Alpha, {}});
     r_.DrawParticles({particles_.data() + 300, 200}, {render::BlendMode::Additive, {}});
@@ -238,7 +238,8 @@ void RunFrames(benchmark::State& state, bool dentEveryFrame) {
   settings.height = kHeight;
   settings.vsync = false;
   settings.resizable = false;
-  auto window = render::Window::Create(settings);
+  std::string error;
+  auto window = render::Window::Create(settings, error);
   if (!window) {
     state.SkipWithError("no display: run under xvfb-run");
     return;
@@ -290,7 +291,7 @@ class Fountain : public platform::Renderer {
     for (std::size_t i = 0; i < quads_.size(); ++i) {
       float k = static_cast<float>(i), life = std::fmod(time * 0.7f + k * 0.013f, 1.0f);
       quads_[i] = {transform().position() + Vector3(std::sin(k) * 3.0f, life * 4.0f, std::cos(k * 1.3f) * 3.0f),
-                   0.4f + life, {0.5f, 0.5f, 0.5f, 0.6f * (1.0f - life)}, k * 10.0f};
+                   0.4f + life, {0.5f, 0.5f, 0.5f, 0.6f * (1.0f - life)}, k * 10.0f, {}};
     }
     system.DrawParticles(quads_, {blend, {}});
   }
@@ -308,7 +309,8 @@ void BM_RenderSceneFrame(benchmark::State& state) {
   settings.height = kHeight;
   settings.vsync = false;
   settings.resizable = false;
-  auto window = render::Window::Create(settings);
+  std::string error;
+  auto window = render::Window::Create(settings, error);
   auto device = window ? render::RenderDevice::Create() : nullptr;
   if (!device) {
     state.SkipWithError("no display: run under xvfb-run");

@@ -7,6 +7,7 @@
 // its render, then the swap) is measured. Frames are sorted by what is on screen at the time;
 // for each part the counters give
 //   fps_<part>      frames per second over that part (1 / mean frame time)
+//   worst_ms_<part> the slowest frame of that part, milliseconds
 //   draws_<part>    mean draw calls per frame (3D and UI), draws_max_<part> the most in one frame
 // and `load1` the machine's one-minute load average when the run began (other work on the machine
 // takes CPU from llvmpipe).
@@ -51,6 +52,7 @@ constexpr float kFrameSeconds = 1.0f / 60.0f;
 
 struct PartFigures {
   double seconds = 0;
+  double worstSeconds = 0;
   long frames = 0;
   long draws = 0;
   int maxDraws = 0;
@@ -77,6 +79,7 @@ class MeasuringHost : public crashgame::app::Host {
       PartFigures& f = parts_[part];
       int draws = engine_.System<platform::RenderSystem>().lastFrameStats().drawCalls;
       f.seconds += seconds;
+      f.worstSeconds = std::max(f.worstSeconds, seconds);
       ++f.frames;
       f.draws += draws;
       f.maxDraws = std::max(f.maxDraws, draws);
@@ -157,7 +160,7 @@ void PlayAndMeasure(benchmark::State& state, const std::string& scene, const std
   ws.height = kHeight;
   ws.vsync = false;
   ws.resizable = false;
-  auto window = platform::render::Window::Create(ws, &error);
+  auto window = platform::render::Window::Create(ws, error);
   auto device = window ? platform::render::RenderDevice::Create() : nullptr;
   if (!device) {
     state.SkipWithError(("no window or GL context: " + error).c_str());
@@ -199,6 +202,7 @@ void PlayAndMeasure(benchmark::State& state, const std::string& scene, const std
   for (const auto& [part, f] : parts) {
     if (!f.frames) continue;
     state.counters["fps_" + part] = static_cast<double>(f.frames) / f.seconds;
+    state.counters["worst_ms_" + part] = f.worstSeconds * 1000.0;
     state.counters["draws_" + part] = static_cast<double>(f.draws) / static_cast<double>(f.frames);
     state.counters["draws_max_" + part] = f.maxDraws;
   }

@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 jobs=$(nproc)
-cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DCRASHGAME_TESTS=OFF -DCRASHGAME_BENCH=OFF >/dev/null
+cmake --preset release -DCRASHGAME_TESTS=OFF -DCRASHGAME_BENCH=OFF >/dev/null
 cmake --build build/release --target crashgame -j "$jobs" >/dev/null
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   exec build/release/app/crashgame "$@"

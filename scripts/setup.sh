@@ -9,6 +9,7 @@ packages=(
   libpugixml-dev libcurl4-openssl-dev libsqlite3-dev nlohmann-json3-dev libcli11-dev libspdlog-dev
   libcpp-httplib-dev libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core xvfb xauth xdotool
+  python3 dpkg-dev desktop-file-utils clang-format clang-tidy
 )
 
 missing=()

@@ -49,7 +49,8 @@ constexpr int kUpgradeCap = 100;
 // Full boost gauge, s; the vehicle starts every run with this much boostTime.
 constexpr float kBoostSeconds = 3.0f;
 // Body freeze flags while the vehicle is shown or on the run-up: position x, rotation y and z.
-constexpr uint32_t kCourseFreeze = 98;
+constexpr uint32_t kCourseFreeze =
+    RigidbodyConstraints::FreezePositionX | RigidbodyConstraints::FreezeRotationY | RigidbodyConstraints::FreezeRotationZ;
 constexpr float kCourseMaxAngularSpeed = 10.0f;
 
 // The tutorial's saved progress texts ("true" / "false"; never written reads as empty).

@@ -1,5 +1,8 @@
 #include "vehicle/c_camera.hpp"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/anim/animator.hpp"
 #include "platform/render/camera.hpp"
 #include "vehicle/car_controller.hpp"
@@ -64,12 +67,21 @@ void C_Camera::FixedUpdate() {
 void C_Camera::Follow(const C_CarController& car, Transform& target, float dt) {
   const Quaternion rig = transform().rotation();
   Vector3 position = car.transform().position();
-  position += (rig * Vector3::up()) * height;
-  position -= (rig * Vector3::forward()) * distance;
+  float up = height, back = distance;
+  if (framedShare > 0 && car.Islaunched) {
+    // From the launch on, closer if the body would be too small to read its damage.
+    const float reach = std::sqrt(up * up + back * back);
+    const float scale = std::min(1.0f, FramingDistance() / std::max(reach, 1e-3f));
+    up *= scale;
+    back *= scale;
+  }
+  position += (rig * Vector3::up()) * up;
+  position -= (rig * Vector3::forward()) * back;
   // The vehicle's own turn is not followed: the rig keeps its fixed world orientation.
   target.SetPositionAndRotation(position, Quaternion::Euler(rotation));
 
   targetFOV = mathf::Lerp(minFOV, maxFov, car.speed / kFullWidthSpeed);
+  if (framedShare > 0 && car.Islaunched) targetFOV = std::min(targetFOV, framedMaxFov);
   ApproachFieldOfView(targetFOV, dt);
 
   positionspeed = kFollowSmoothTime;
@@ -80,8 +92,12 @@ void C_Camera::Follow(const C_CarController& car, Transform& target, float dt) {
 void C_Camera::Orbit(const C_CarController& car, Transform& target, float dt) {
   const Quaternion rig = transform().rotation();
   Vector3 position = car.transform().position();
-  position -= (rig * Vector3::forward()) * distance;
+  float back = distance;
+  if (framedShare > 0) back = std::min(back, FramingDistance());
+  position -= (rig * Vector3::forward()) * back;
   position += (rig * Vector3::up()) * kOrbitRise;
+  // Standing aside moves the wreck off the centre, beside the finish page.
+  if (orbitScreenX != 0) position -= (rig * Vector3::right()) * (orbitScreenX * back * HalfWidthPerMetre());
   // The target keeps its heading from step to step and turns about the world vertical through itself;
   // since the offset follows the rig's lagging axes, the rig circles the vehicle.
   const Quaternion turn = Quaternion::AngleAxis(dt * kOrbitDegreesPerSecond, Vector3::up());
@@ -102,6 +118,17 @@ void C_Camera::ApproachFieldOfView(float degrees, float dt) {
   if (Camera* view = cam.get()) view->fieldOfView = mathf::Lerp(view->fieldOfView, degrees, dt);
 }
 
+float C_Camera::HalfWidthPerMetre() const {
+  const Camera* view = cam.get();
+  const float fov = view ? view->fieldOfView : minFOV;
+  const float aspect = view ? view->aspect() : 16.0f / 9.0f;
+  return std::tan(fov * 0.5f * mathf::Deg2Rad) * aspect;
+}
+
+float C_Camera::FramingDistance() const {
+  return framedWidth / (std::max(framedShare, 1e-3f) * 2.0f * HalfWidthPerMetre());
+}
+
 void C_Camera::Reflect(TypeBuilder<C_Camera>& t) {
   t.Field("cam", &C_Camera::cam)
       .Field("playerCar", &C_Camera::playerCar)
@@ -117,6 +144,10 @@ void C_Camera::Reflect(TypeBuilder<C_Camera>& t) {
       .Field("refVelocity", &C_Camera::refVelocity)
       .Field("Cameraanimator", &C_Camera::Cameraanimator)
       .Field("positionspeed", &C_Camera::positionspeed)
-      .Field("rotationspeed", &C_Camera::rotationspeed);
+      .Field("rotationspeed", &C_Camera::rotationspeed)
+      .Field("framedShare", &C_Camera::framedShare)
+      .Field("framedWidth", &C_Camera::framedWidth)
+      .Field("framedMaxFov", &C_Camera::framedMaxFov)
+      .Field("orbitScreenX", &C_Camera::orbitScreenX);
 }
 PLATFORM_REGISTER_TYPE(C_Camera);

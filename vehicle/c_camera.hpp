@@ -48,6 +48,16 @@ class C_Camera : public platform::Component {
   /// Turning rate of the orientation, 1/s (reset to 5 every following step).
   float rotationspeed = 5;
 
+  // Framing of the flight and the wreck (off by default; the level scenes switch it on). With
+  // `framedShare` > 0 the rig comes closer from the launch on, so that a body `framedWidth` metres
+  // wide fills at least that share of the screen's width, and the field of view stays at most
+  // `framedMaxFov` in flight; circling the wreck, the rig stands aside so that the wreck shows at
+  // `orbitScreenX` of the half-width right of the centre (0.5: the middle of the right half).
+  float framedShare = 0;
+  float framedWidth = 2.0f;
+  float framedMaxFov = 60.0f;
+  float orbitScreenX = 0;
+
   /// Handlers of C_GameManager::OnGameStarted and OnGameFinished, subscribed while the rig is active.
   void C_GameManager_OnGameStarted();
   void C_GameManager_OnGameFinished();
@@ -65,4 +75,8 @@ class C_Camera : public platform::Component {
   /// One step of the position spring and of the orientation lerp toward `target`.
   void MoveToward(const platform::Transform& target, float smoothTime, float turnRate, float dt);
   void ApproachFieldOfView(float degrees, float dt);
+  /// Distance from the camera at which `framedWidth` fills `framedShare` of the screen's width.
+  float FramingDistance() const;
+  /// Half the screen's width in metres, per metre of distance.
+  float HalfWidthPerMetre() const;
 };

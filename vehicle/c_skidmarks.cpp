@@ -37,7 +37,8 @@ int C_Skidmarks::AddSkidMark(Vector3 pos, Vector3 normal, float intensity, int l
   if (lastIndex != -1) {
     markSection& last = skidmarks[static_cast<std::size_t>(lastIndex % ring)];
     Vector3 across = Vector3::Cross(curr.pos - last.pos, normal).normalized();
-    Vector3 half = across * (markWidth * 0.5f);
+    const float width = markWidth * (1.0f - slipWidth + slipWidth * intensity);
+    Vector3 half = across * (width * 0.5f);
     curr.posl = curr.pos + half;
     curr.posr = curr.pos - half;
     curr.tangent = {across.x, across.y, across.z, 1.0f};
@@ -98,8 +99,14 @@ void C_Skidmarks::Rebuild() {
 
   std::vector<Color> colors;
   colors.reserve(corners);
+  // The mark number a slot holds now, and the alpha it is drawn with at its age.
+  auto alpha = [&](int slot) {
+    const int number = slot + ring * ((numMarks - 1 - slot) / ring);
+    const float age = static_cast<float>(numMarks - 1 - number) / static_cast<float>(ring);
+    return at(slot).intensity * opacity * (1.0f - ageFade * age);
+  };
   for (auto [curr, last] : segments_) {
-    const Color lastColor(0, 0, 0, at(last).intensity), currColor(0, 0, 0, at(curr).intensity);
+    const Color lastColor(0, 0, 0, alpha(last)), currColor(0, 0, 0, alpha(curr));
     colors.insert(colors.end(), {lastColor, lastColor, currColor, currColor});
   }
   mesh_->SetColors(std::move(colors));
@@ -113,7 +120,10 @@ void C_Skidmarks::Rebuild() {
 void C_Skidmarks::Reflect(TypeBuilder<C_Skidmarks>& t) {
   t.Field("maxMarks", &C_Skidmarks::maxMarks)
       .Field("markWidth", &C_Skidmarks::markWidth)
-      .Field("groundOffset", &C_Skidmarks::groundOffset);
+      .Field("groundOffset", &C_Skidmarks::groundOffset)
+      .Field("slipWidth", &C_Skidmarks::slipWidth)
+      .Field("ageFade", &C_Skidmarks::ageFade)
+      .Field("opacity", &C_Skidmarks::opacity);
   t.Property("numMarks", [](const C_Skidmarks& s) { return s.numMarks; });
   t.Property("updated", [](const C_Skidmarks& s) { return s.updated; });
   t.Property("segments", [](const C_Skidmarks& s) { return s.mesh() ? s.mesh()->vertexCount() / 4 : 0; });

@@ -35,6 +35,13 @@ class C_Skidmarks : public platform::Component {
   std::vector<markSection> skidmarks;
   /// A mark was added since the last rebuild.
   bool updated = false;
+  // How the marks read (all off by default: constant width, alpha = intensity). `slipWidth` is the
+  // share of the width that follows the intensity (a light slide leaves a narrow mark); `ageFade`
+  // the share of the alpha the oldest mark in the ring has lost (marks fade as they age); `opacity`
+  // the alpha of a full-intensity new mark.
+  float slipWidth = 0;
+  float ageFade = 0;
+  float opacity = 1;
 
   /// Adds a mark and returns its number, or −1 when none was added (negative intensity). Pass −1 as
   /// `lastIndex` to start a trail, else the number this call returned for the trail's previous mark.

@@ -58,7 +58,7 @@ bool AudioEngine::HeldByListener(const Slot& s) const { return paused_ && !s.ign
 void AudioEngine::Mix(std::uint32_t index) {
   Slot& s = slots_[index];
   float gain = s.volume * (s.ignoreListenerVolume ? 1.0f : masterVolume_);
-  float rate = s.pitch;
+  float rate = s.pitch * (s.ignoreListenerPause ? 1.0f : masterPitch_);
   if (s.spatialBlend > 0.0f) {
     float distance = Vector3::Distance(s.position, listener_.position);
     gain *= mathf::Lerp(1.0f, LinearRolloff(distance, s.minDistance, s.maxDistance), s.spatialBlend);
@@ -126,6 +126,7 @@ void AudioEngine::SetListener(const ListenerPose& pose) {
 }
 
 void AudioEngine::SetMasterVolume(float volume) { masterVolume_ = mathf::Clamp01(volume); }
+void AudioEngine::SetMasterPitch(float pitch) { masterPitch_ = mathf::Clamp(pitch, 0.0f, kMaxPlaybackRate); }
 
 void AudioEngine::SetPaused(bool paused) {
   if (paused == paused_) return;

@@ -140,6 +140,9 @@ class AudioEngine {
   /// Master volume in [0, 1], applied to every voice that does not ignore it.
   void SetMasterVolume(float volume);
   float masterVolume() const { return masterVolume_; }
+  /// Scales the playback rate of every voice that does not ignore the listener's pause (slow motion).
+  void SetMasterPitch(float pitch);
+  float masterPitch() const { return masterPitch_; }
   /// Pause-all: holds every voice that does not ignore the listener's pause; it takes effect at once.
   void SetPaused(bool paused);
   bool paused() const { return paused_; }
@@ -188,6 +191,7 @@ class AudioEngine {
   std::vector<std::uint32_t> freeSlots_;
   ListenerPose listener_;
   float masterVolume_ = 1.0f;
+  float masterPitch_ = 1.0f;
   bool paused_ = false;
   bool listenerChanged_ = true;
   std::weak_ptr<AudioEngine> self_;

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "platform/core/time.hpp"
+#include "platform/scene/handle_list.hpp"
 
 namespace platform {
 namespace {
@@ -25,17 +26,6 @@ std::shared_ptr<audio::Clip> LoadClipResource(const std::string& fullPath) {
   Resources::RegisterLoader<audio::Clip>(LoadClipResource);
   return true;
 }();
-
-template <class T>
-void AddOnce(std::vector<Handle<T>>& list, T& item) {
-  if (std::find(list.begin(), list.end(), &item) == list.end()) list.emplace_back(&item);
-}
-
-template <class T>
-void RemoveAndPrune(std::vector<Handle<T>>& list, const T* item) {
-  list.erase(std::remove_if(list.begin(), list.end(), [item](const Handle<T>& h) { return !h || h.get() == item; }),
-             list.end());
-}
 
 }  // namespace
 

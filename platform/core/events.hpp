@@ -2,12 +2,16 @@
 // Static multicast events. Subscribers are kept by identity (object + member function, or a free
 // function): adding twice calls twice, removing removes the last matching entry. Raising calls a
 // snapshot of the list taken when the raise starts, so handlers may add or remove handlers (their
-// own included) while it runs; what they add is called from the next raise on.
+// own included) while it runs; what they add is called from the next raise on. A subscriber that is
+// a scene object (Tracked) is skipped from the moment it is destroyed, so a missed unsubscribe never
+// calls freed memory; it still counts until removed, so the miss stays visible.
 
 #include <array>
 #include <cstring>
 #include <functional>
 #include <vector>
+
+#include "platform/scene/handle.hpp"
 
 namespace platform {
 
@@ -16,7 +20,14 @@ class Event {
  public:
   template <class C>
   void Add(C* owner, void (C::*method)(Args...)) {
-    subscribers_.push_back({owner, KeyOf(method), [owner, method](Args... a) { (owner->*method)(a...); }});
+    if constexpr (std::is_base_of_v<Tracked, C>) {
+      subscribers_.push_back({owner, KeyOf(method), [owner, method, slot = owner->slot(),
+                                                     generation = owner->generation()](Args... a) {
+                                if (detail::SlotAlive(slot, generation)) (owner->*method)(a...);
+                              }});
+    } else {
+      subscribers_.push_back({owner, KeyOf(method), [owner, method](Args... a) { (owner->*method)(a...); }});
+    }
   }
   template <class C>
   void Remove(C* owner, void (C::*method)(Args...)) {

@@ -26,18 +26,18 @@ namespace platform {
 using ForceMode = physics::ForceMode;
 using ConfigurableJointMotion = physics::JointMotion;
 
-/// Freeze flags of a Rigidbody (engine numbering; 98 = FreezePositionX | FreezeRotationY | FreezeRotationZ).
+/// Freeze flags of a Rigidbody under their component names: the world's physics::Freeze flags.
 namespace RigidbodyConstraints {
-inline constexpr int None = 0;
-inline constexpr int FreezePositionX = 2;
-inline constexpr int FreezePositionY = 4;
-inline constexpr int FreezePositionZ = 8;
-inline constexpr int FreezeRotationX = 16;
-inline constexpr int FreezeRotationY = 32;
-inline constexpr int FreezeRotationZ = 64;
-inline constexpr int FreezePosition = 14;
-inline constexpr int FreezeRotation = 112;
-inline constexpr int FreezeAll = 126;
+inline constexpr int None = physics::Freeze::None;
+inline constexpr int FreezePositionX = physics::Freeze::PositionX;
+inline constexpr int FreezePositionY = physics::Freeze::PositionY;
+inline constexpr int FreezePositionZ = physics::Freeze::PositionZ;
+inline constexpr int FreezeRotationX = physics::Freeze::RotationX;
+inline constexpr int FreezeRotationY = physics::Freeze::RotationY;
+inline constexpr int FreezeRotationZ = physics::Freeze::RotationZ;
+inline constexpr int FreezePosition = physics::Freeze::Position;
+inline constexpr int FreezeRotation = physics::Freeze::Rotation;
+inline constexpr int FreezeAll = physics::Freeze::All;
 }  // namespace RigidbodyConstraints
 
 struct WheelFrictionCurve : physics::WheelFrictionCurve {
@@ -293,60 +293,7 @@ class ConfigurableJoint : public Component {
   bool dirty_ = true;
 };
 
-class PhysicsSystem : public EngineSystem {
- public:
-  PhysicsSystem();
-  ~PhysicsSystem() override;
-  static PhysicsSystem& Get() { return Engine::Get().System<PhysicsSystem>(); }
-
-  physics::PhysicsWorld& world() { return *world_; }
-  void FixedStep(float dt) override;
-  void SceneUnloading(Scene&) override {}
-
-  /// Closest hit; triggers count unless `includeTriggers` is false.
-  bool Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance = physics::kInfinity,
-               physics::LayerMask layerMask = physics::kAllLayers, bool includeTriggers = true);
-
-  // Registration, from the components' enable and destroy calls.
-  void Add(Collider& c);
-  void Remove(Collider& c);
-  void Add(WheelCollider& w);
-  void Remove(WheelCollider& w);
-  void Add(ConfigurableJoint& j);
-  void Remove(ConfigurableJoint& j);
-  void Add(Rigidbody& r);
-  void Remove(Rigidbody& r);
-  physics::Body& CreateBody(Rigidbody& r);
-  void DestroyBody(Rigidbody& r);
-
- private:
-  void SyncLayers();
-  void Build();
-  void BuildCollider(Collider& c);
-  void BuildWheel(WheelCollider& w);
-  void BuildJoint(ConfigurableJoint& j);
-  void PushTransforms();
-  void PullTransforms();
-  void Dispatch();
-  void MarkHierarchyDirty(GameObject& root);
-
-  std::unique_ptr<physics::PhysicsWorld> world_;
-  std::vector<Rigidbody*> bodies_;
-  std::vector<Collider*> colliders_;
-  std::vector<WheelCollider*> wheels_;
-  std::vector<ConfigurableJoint*> joints_;
-  physics::LayerMask layers_[physics::kLayerCount];
-};
-
-/// The engine-style static face of the physics system.
-class Physics {
- public:
-  static Vector3 gravity();
-  static void SetGravity(Vector3 g);
-  static bool Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance = physics::kInfinity,
-                      int layerMask = -1, bool includeTriggers = true);
-  static bool Raycast(Vector3 origin, Vector3 direction, float maxDistance = physics::kInfinity, int layerMask = -1);
-  static void IgnoreLayerCollision(int a, int b, bool ignore = true) { Layers::SetCollide(a, b, !ignore); }
-};
-
 }  // namespace platform
+
+// The system that steps the world and keeps it in step with these components.
+#include "platform/physics/physics_system.hpp"

@@ -30,7 +30,7 @@ enum class ForceMode {
   VelocityChange,  ///< m/s, changes the velocity at once, mass ignored
 };
 
-/// Freeze flags of a body, in the engine's numbering (the garage uses 98 = PositionX | RotationY | RotationZ).
+/// Freeze flags of a body, in the engine's numbering (stored as these numbers in scene files).
 /// Axes are world axes.
 namespace Freeze {
 enum : uint32_t {

@@ -21,18 +21,18 @@ class PlayerPrefs {
   static PrefsStore& Store();
 
   static std::int32_t GetInt(std::string_view key, std::int32_t defaultValue = 0) {
-    return Store().getInt(key, defaultValue);
+    return Store().GetInt(key, defaultValue);
   }
-  static void SetInt(std::string_view key, std::int32_t value) { Store().setInt(key, value); }
-  static float GetFloat(std::string_view key, float defaultValue = 0.0f) { return Store().getFloat(key, defaultValue); }
-  static void SetFloat(std::string_view key, float value) { Store().setFloat(key, value); }
+  static void SetInt(std::string_view key, std::int32_t value) { Store().SetInt(key, value); }
+  static float GetFloat(std::string_view key, float defaultValue = 0.0f) { return Store().GetFloat(key, defaultValue); }
+  static void SetFloat(std::string_view key, float value) { Store().SetFloat(key, value); }
   static std::string GetString(std::string_view key, std::string_view defaultValue = {}) {
-    return Store().getString(key, defaultValue);
+    return Store().GetString(key, defaultValue);
   }
-  static void SetString(std::string_view key, std::string_view value) { Store().setString(key, value); }
-  static bool HasKey(std::string_view key) { return Store().hasKey(key); }
-  static void DeleteKey(std::string_view key) { Store().deleteKey(key); }
-  static void DeleteAll() { Store().deleteAll(); }
+  static void SetString(std::string_view key, std::string_view value) { Store().SetString(key, value); }
+  static bool HasKey(std::string_view key) { return Store().HasKey(key); }
+  static void DeleteKey(std::string_view key) { Store().DeleteKey(key); }
+  static void DeleteAll() { Store().DeleteAll(); }
 };
 
 }  // namespace platform

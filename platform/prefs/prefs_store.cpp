@@ -281,7 +281,7 @@ struct PrefsStore::Disk {
 PrefsStore::PrefsStore() = default;
 PrefsStore::~PrefsStore() = default;
 
-bool PrefsStore::open(const std::string& path, Durability durability) {
+bool PrefsStore::Open(const std::string& path, Durability durability) {
   disk_.reset();
   values_.clear();
   path_ = path;
@@ -321,21 +321,21 @@ bool PrefsStore::open(const std::string& path, Durability durability) {
   return persistent();
 }
 
-std::int32_t PrefsStore::getInt(std::string_view key, std::int32_t defaultValue) const {
+std::int32_t PrefsStore::GetInt(std::string_view key, std::int32_t defaultValue) const {
   const auto it = values_.find(key);
   if (it == values_.end()) return defaultValue;
   const auto* value = std::get_if<std::int32_t>(&it->second);
   return value ? *value : defaultValue;
 }
 
-float PrefsStore::getFloat(std::string_view key, float defaultValue) const {
+float PrefsStore::GetFloat(std::string_view key, float defaultValue) const {
   const auto it = values_.find(key);
   if (it == values_.end()) return defaultValue;
   const auto* value = std::get_if<float>(&it->second);
   return value ? *value : defaultValue;
 }
 
-std::string PrefsStore::getString(std::string_view key, std::string_view defaultValue) const {
+std::string PrefsStore::GetString(std::string_view key, std::string_view defaultValue) const {
   const auto it = values_.find(key);
   if (it != values_.end()) {
     if (const auto* value = std::get_if<std::string>(&it->second)) return *value;
@@ -343,13 +343,13 @@ std::string PrefsStore::getString(std::string_view key, std::string_view default
   return std::string(defaultValue);
 }
 
-std::optional<PrefValue> PrefsStore::find(std::string_view key) const {
+std::optional<PrefValue> PrefsStore::Find(std::string_view key) const {
   const auto it = values_.find(key);
   if (it == values_.end()) return std::nullopt;
   return it->second;
 }
 
-bool PrefsStore::hasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
+bool PrefsStore::HasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
 
 template <typename Describe>
 void PrefsStore::commit(bool saved, Describe describeWrite) {
@@ -365,7 +365,7 @@ void PrefsStore::commit(bool saved, Describe describeWrite) {
                   "); the change is kept in memory only");
 }
 
-void PrefsStore::set(std::string_view key, PrefValue value) {
+void PrefsStore::Set(std::string_view key, PrefValue value) {
   if (const auto* real = std::get_if<float>(&value); real && std::isnan(*real)) {
     log::Warning(kTag, "refused to save NaN under \"" + std::string(key) + "\"; the key keeps its value");
     return;
@@ -380,20 +380,20 @@ void PrefsStore::set(std::string_view key, PrefValue value) {
   if (disk_) commit(disk_->write(key, it->second), [&] { return "writing \"" + std::string(key) + "\""; });
 }
 
-void PrefsStore::deleteKey(std::string_view key) {
+void PrefsStore::DeleteKey(std::string_view key) {
   const auto it = values_.find(key);
   if (it == values_.end() && allWritesSaved_) return;
   if (it != values_.end()) values_.erase(it);
   if (disk_) commit(disk_->remove(key), [&] { return "deleting \"" + std::string(key) + "\""; });
 }
 
-void PrefsStore::deleteAll() {
+void PrefsStore::DeleteAll() {
   if (values_.empty() && allWritesSaved_) return;
   values_.clear();
   if (disk_) commit(disk_->removeAll(), [] { return std::string("deleting every key"); });
 }
 
-std::vector<PrefEntry> PrefsStore::entries() const {
+std::vector<PrefEntry> PrefsStore::Entries() const {
   std::vector<PrefEntry> result;
   result.reserve(values_.size());
   for (const auto& [key, value] : values_) result.push_back({key, value});

@@ -1,7 +1,7 @@
 #pragma once
 // The saved-settings store: int, float and string values by text key that survive closing the game.
 //
-// Every value lives in memory (reads are one hash lookup, no disk access) and, once `open` has found a
+// Every value lives in memory (reads are one hash lookup, no disk access) and, once `Open` has found a
 // file, in one SQLite database. A write goes to memory at once and is committed to the file before the
 // setter returns, one small transaction per write. A key holds one type at a time; reading it as another
 // type gives the caller's default, and writing it with another type replaces it.
@@ -40,7 +40,7 @@ class PrefsStore {
     PowerLoss,
   };
 
-  /// An empty store in memory only, until `open` succeeds.
+  /// An empty store in memory only, until `Open` succeeds.
   PrefsStore();
   ~PrefsStore();
   PrefsStore(const PrefsStore&) = delete;
@@ -51,33 +51,33 @@ class PrefsStore {
   /// aside to `path.corrupt-YYYYMMDD-HHMMSS` (with its -wal and -shm files) and a fresh file takes its
   /// place; when no file can be used at all the store carries on in memory. Either case writes one
   /// error line naming the file. Returns whether values are now saved to a file.
-  bool open(const std::string& path, Durability durability = Durability::ProcessCrash);
+  bool Open(const std::string& path, Durability durability = Durability::ProcessCrash);
 
-  /// True while writes go to a file (after a successful `open`).
+  /// True while writes go to a file (after a successful `Open`).
   bool persistent() const { return disk_ != nullptr; }
-  /// The file given to the last `open` (empty before).
+  /// The file given to the last `Open` (empty before).
   const std::string& path() const { return path_; }
 
-  std::int32_t getInt(std::string_view key, std::int32_t defaultValue = 0) const;
-  float getFloat(std::string_view key, float defaultValue = 0.0f) const;
-  std::string getString(std::string_view key, std::string_view defaultValue = {}) const;
+  std::int32_t GetInt(std::string_view key, std::int32_t defaultValue = 0) const;
+  float GetFloat(std::string_view key, float defaultValue = 0.0f) const;
+  std::string GetString(std::string_view key, std::string_view defaultValue = {}) const;
   /// The value under `key` whatever its type, or nothing when absent.
-  std::optional<PrefValue> find(std::string_view key) const;
-  bool hasKey(std::string_view key) const;
+  std::optional<PrefValue> Find(std::string_view key) const;
+  bool HasKey(std::string_view key) const;
 
-  void setInt(std::string_view key, std::int32_t value) { set(key, PrefValue(value)); }
+  void SetInt(std::string_view key, std::int32_t value) { Set(key, PrefValue(value)); }
   /// NaN is refused (logged, the key is left as it was): SQLite would store it as NULL.
-  void setFloat(std::string_view key, float value) { set(key, PrefValue(value)); }
-  void setString(std::string_view key, std::string_view value) { set(key, PrefValue(std::string(value))); }
+  void SetFloat(std::string_view key, float value) { Set(key, PrefValue(value)); }
+  void SetString(std::string_view key, std::string_view value) { Set(key, PrefValue(std::string(value))); }
   /// Stores `value` with the type it holds. Writing a value equal to the stored one (same type, same
   /// bits) does not touch the disk.
-  void set(std::string_view key, PrefValue value);
+  void Set(std::string_view key, PrefValue value);
 
-  void deleteKey(std::string_view key);
-  void deleteAll();
+  void DeleteKey(std::string_view key);
+  void DeleteAll();
 
   /// Every key with its value, sorted by key.
-  std::vector<PrefEntry> entries() const;
+  std::vector<PrefEntry> Entries() const;
 
  private:
   struct Disk;
@@ -97,7 +97,7 @@ class PrefsStore {
   std::unique_ptr<Disk> disk_;
   std::string path_;
   bool writeFailing_ = false;   // the last write to the file failed
-  bool allWritesSaved_ = true;  // no write has failed since `open`: memory and file agree
+  bool allWritesSaved_ = true;  // no write has failed since `Open`: memory and file agree
 };
 
 }  // namespace platform

@@ -162,6 +162,13 @@ void CanvasPainter::PaintText(render::RenderDevice& device, const Text& text, re
     if (keep == 0) return;
     if (keep < layout.lines.size()) shown = shown.substr(0, layout.lines[keep - 1].end);
   }
+  if (text.shadowColor.a > 0) {
+    render::TextStyle shadow = style;
+    shadow.color = {text.shadowColor.r, text.shadowColor.g, text.shadowColor.b, text.shadowColor.a * color.a};
+    const render::UiRect moved{box.x + text.shadowOffset.x * scale, box.y - text.shadowOffset.y * scale, box.width,
+                               box.height};
+    device.DrawText(*font, shown, moved, shadow, transform);
+  }
   device.DrawText(*font, shown, box, style, transform);
 }
 

@@ -45,7 +45,12 @@ void Material::Reflect(TypeBuilder<Material>& t) {
       .Field("lit", &Material::lit)
       .Field("cull", &Material::cull)
       .Field("mainTextureScale", &Material::mainTextureScale)
-      .Field("mainTextureOffset", &Material::mainTextureOffset);
+      .Field("mainTextureOffset", &Material::mainTextureOffset)
+      .Field("mapping", &Material::mapping)
+      .Field("specular", &Material::specular)
+      .Field("shininess", &Material::shininess)
+      .Field("castShadows", &Material::castShadows)
+      .Field("receiveShadows", &Material::receiveShadows);
 }
 
 PLATFORM_REGISTER_TYPE(Renderer);

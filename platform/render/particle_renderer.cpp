@@ -19,8 +19,12 @@ void ParticleSystemRenderer::Render(RenderSystem& system) {
   const ParticleSystem* particles = GetComponent<ParticleSystem>();
   if (!particles || particles->particleCount() == 0) return;
   quads_.clear();
-  for (const Particle& p : particles->particles())
-    quads_.push_back({particles->WorldPosition(p), p.size, p.color * material.color, p.rotation});
+  const bool local = particles->simulationSpace == SimulationSpace::Local;
+  for (const Particle& p : particles->particles()) {
+    Vector3 stretch;
+    if (velocityScale > 0) stretch = (local ? transform().TransformDirection(p.velocity) : p.velocity) * velocityScale;
+    quads_.push_back({particles->WorldPosition(p), p.size, p.color * material.color, p.rotation, stretch});
+  }
   render::ParticleStyle style;
   style.blend = material.renderMode == Material::RenderMode::Additive ? render::BlendMode::Additive
                                                                       : render::BlendMode::Alpha;
@@ -31,6 +35,7 @@ void ParticleSystemRenderer::Render(RenderSystem& system) {
 void ParticleSystemRenderer::Reflect(TypeBuilder<ParticleSystemRenderer>& t) {
   t.Base<Renderer>();
   t.Field("material", &ParticleSystemRenderer::material);
+  t.Field("velocityScale", &ParticleSystemRenderer::velocityScale);
 }
 
 PLATFORM_REGISTER_TYPE(ParticleSystemRenderer);

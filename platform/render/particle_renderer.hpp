@@ -16,6 +16,9 @@ namespace platform {
 class ParticleSystemRenderer : public Renderer {
  public:
   Material material;
+  /// Seconds of travel each particle is stretched along (0: round quads). Sparks as streaks:
+  ///   {"class": "ParticleSystemRenderer", "velocityScale": 0.04, "material": {...}}
+  float velocityScale = 0;
 
   /// The box around the live particles, each with its size; a point at the object without any.
   Bounds bounds() const override;

@@ -5,8 +5,9 @@
 //   BeginFrame → [BeginScene(camera, lighting) → DrawMesh / DrawParticles … → EndScene]* →
 //   BeginUi → DrawRect / DrawImage / DrawText, PushClip / PopClip … → EndUi → EndFrame → window swap
 //
-// Scene draws are queued and drawn at EndScene: opaque meshes front to back, then transparent ones
-// back to front, then particles. UI draws are painted in call order, batched while texture and clip
+// Scene draws are queued and drawn at EndScene: the shadow casters into the sun's shadow map (when the
+// lighting asks for shadows), opaque meshes front to back, the sky, then transparent ones back to
+// front, then particles. UI draws are painted in call order, batched while texture and clip
 // stay the same. Texts and plain rectangles share one glyph atlas, so they batch together.
 //
 // Needs the window's GL context current while it lives; destroy it before the window.
@@ -63,6 +64,13 @@ struct Material {
   CullMode cull = CullMode::Back;
   Vector2 textureScale{1, 1};
   Vector2 textureOffset{0, 0};
+  /// Where texture coordinates come from: the mesh's own, or projected from the world position or the
+  /// mesh's local position (units × textureScale) along each face's main axis.
+  enum class Mapping { Mesh, World, Object } mapping = Mapping::Mesh;
+  float specular = 0.0f;     // strength of the sun's highlight (paint, glass); 0 = matte
+  float shininess = 32.0f;   // higher: a smaller, sharper highlight
+  bool castShadows = true;   // opaque meshes only
+  bool receiveShadows = true;
 };
 
 struct ParticleQuad {
@@ -70,6 +78,9 @@ struct ParticleQuad {
   float size = 1.0f;  // edge of the quad, metres
   Color color = Color::white();
   float rotation = 0.0f;  // degrees, about the view direction
+  /// Non-zero: a streak, stretched this far (world metres, centred) along this direction as the
+  /// camera sees it, `size` wide; the texture's v runs along it (sparks, speed lines).
+  Vector3 stretch;
 };
 
 struct ParticleStyle {
@@ -102,6 +113,7 @@ struct FrameStats {
   int drawCalls = 0;
   int triangles = 0;
   int meshesCulled = 0;  // outside the camera's view, not drawn
+  int shadowCasters = 0;  // meshes drawn into the shadow map (each one draw call, counted above)
 };
 
 class RenderDevice {

@@ -4,27 +4,18 @@
 
 #include "platform/core/log.hpp"
 #include "platform/mesh/mesh.hpp"
+#include "platform/render/atmosphere.hpp"
 #include "platform/render/camera.hpp"
 #include "platform/render/canvas_painter.hpp"
 #include "platform/render/light.hpp"
 #include "platform/render/material.hpp"
 #include "platform/render/renderer.hpp"
+#include "platform/scene/handle_list.hpp"
 #include "platform/ui/texture.hpp"
 
 namespace platform {
 namespace {
 constexpr std::uint64_t kSweepEveryFrames = 60;
-
-template <class T>
-void AddOnce(std::vector<Handle<T>>& list, T& item) {
-  if (std::find(list.begin(), list.end(), &item) == list.end()) list.emplace_back(&item);
-}
-
-template <class T>
-void RemoveAndPrune(std::vector<Handle<T>>& list, const T* item) {
-  list.erase(std::remove_if(list.begin(), list.end(), [item](const Handle<T>& h) { return !h || h.get() == item; }),
-             list.end());
-}
 
 // An attribute whose length differs from the vertex count counts as absent.
 template <class T>
@@ -58,6 +49,11 @@ render::Material ToDevice(const Material& m, render::TextureHandle texture) {
                                               : render::CullMode::Back;
   out.textureScale = m.mainTextureScale;
   out.textureOffset = m.mainTextureOffset;
+  out.mapping = static_cast<render::Material::Mapping>(static_cast<int>(m.mapping));
+  out.specular = m.specular;
+  out.shininess = m.shininess;
+  out.castShadows = m.castShadows;
+  out.receiveShadows = m.receiveShadows;
   return out;
 }
 }  // namespace
@@ -81,6 +77,15 @@ void RenderSystem::Add(Camera& camera) { AddOnce(cameras_, camera); }
 void RenderSystem::Remove(const Camera& camera) { RemoveAndPrune(cameras_, &camera); }
 void RenderSystem::Add(Light& light) { AddOnce(lights_, light); }
 void RenderSystem::Remove(const Light& light) { RemoveAndPrune(lights_, &light); }
+void RenderSystem::Add(Atmosphere& atmosphere) { AddOnce(atmospheres_, atmosphere); }
+void RenderSystem::Remove(const Atmosphere& atmosphere) { RemoveAndPrune(atmospheres_, &atmosphere); }
+
+Atmosphere* RenderSystem::atmosphere() const {
+  for (auto it = atmospheres_.rbegin(); it != atmospheres_.rend(); ++it)
+    if (*it && (*it)->isActiveAndEnabled()) return it->get();
+  return nullptr;
+}
+
 void RenderSystem::Add(Renderer& renderer) { AddOnce(renderers_, renderer); }
 void RenderSystem::Remove(const Renderer& renderer) { RemoveAndPrune(renderers_, &renderer); }
 
@@ -128,6 +133,7 @@ void RenderSystem::Render() {
   const Scene* scene = Engine::Exists() ? Engine::Get().activeScene() : nullptr;
   lighting.ambient = scene ? scene->ambientLight : Color::black();
   lighting.fog = fog;
+  if (const Atmosphere* atmosphere = this->atmosphere()) atmosphere->Apply(lighting);
 
   device_->BeginFrame(width_, height_);
   const std::vector<Camera*> order = cameras();

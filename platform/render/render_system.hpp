@@ -1,7 +1,7 @@
 #pragma once
 // The engine system that draws the active scene once per frame (the frame loop's render step):
-// every camera in order of depth with the scene's renderers, the brightest directional light and
-// the scene's ambient sky colour; then the UI layer (the canvases' widgets, then any added UiLayer);
+// every camera in order of depth with the scene's renderers, the brightest directional light, the
+// scene's ambient sky colour and its Atmosphere (sky, ground light, fog, shadows) when it has one; then the UI layer (the canvases' widgets, then any added UiLayer);
 // then the cameras marked to draw over the UI.
 //
 // The windowed host owns the window and the render device and attaches the device here; the
@@ -21,6 +21,7 @@
 
 namespace platform {
 
+class Atmosphere;
 class Camera;
 class CanvasPainter;
 class Light;
@@ -54,7 +55,7 @@ class RenderSystem : public EngineSystem {
   void SetScreenSize(int width, int height);
   int screenWidth() const { return width_; }
   int screenHeight() const { return height_; }
-  /// Fog of the 3D scene (off by default).
+  /// Fog of the 3D scene (off by default; a scene's Atmosphere brings its own).
   render::Fog fog;
 
   void Render() override;
@@ -79,6 +80,8 @@ class RenderSystem : public EngineSystem {
   void Remove(const Camera& camera);
   void Add(Light& light);
   void Remove(const Light& light);
+  void Add(Atmosphere& atmosphere);
+  void Remove(const Atmosphere& atmosphere);
   void Add(Renderer& renderer);
   void Remove(const Renderer& renderer);
   void AddUiLayer(UiLayer& layer);
@@ -88,6 +91,8 @@ class RenderSystem : public EngineSystem {
   std::vector<Camera*> cameras() const;
   /// The light the scene is lit by this frame, nullptr when none.
   Light* sun() const;
+  /// The sky, ambient, fog and shadows the scene is drawn with: the last enabled one, nullptr when none.
+  Atmosphere* atmosphere() const;
   /// Meshes and textures with a GPU copy now.
   std::size_t uploadedMeshCount() const { return meshes_.size(); }
   std::size_t uploadedTextureCount() const { return textures_.size(); }
@@ -108,6 +113,7 @@ class RenderSystem : public EngineSystem {
   int width_ = 1280, height_ = 720;
   std::vector<Handle<Camera>> cameras_;
   std::vector<Handle<Light>> lights_;
+  std::vector<Handle<Atmosphere>> atmospheres_;
   std::vector<Handle<Renderer>> renderers_;
   std::vector<UiLayer*> uiLayers_;
   std::unique_ptr<CanvasPainter> canvasPainter_;

@@ -13,9 +13,9 @@ namespace platform::render {
 namespace {
 constexpr const char* kTag = "render";
 
-std::string Fail(const std::string& message, std::string* error) {
+std::string Fail(const std::string& message, std::string& error) {
   log::Always(log::Level::Error, kTag, message);
-  if (error) *error = message;
+  error = message;
   return message;
 }
 
@@ -39,7 +39,7 @@ std::string KeyName(const SDL_Keysym& key) {
 }
 }  // namespace
 
-std::unique_ptr<Window> Window::Create(const WindowSettings& settings, std::string* error) {
+std::unique_ptr<Window> Window::Create(const WindowSettings& settings, std::string& error) {
   // Fingers are mapped to the pointer here; SDL must not also fake mouse clicks from them.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");

@@ -53,8 +53,8 @@ struct InputEvent {
 class Window {
  public:
   /// Opens the window and its GL context. On failure writes one error line (no display: it says to
-  /// run with --headless), stores it in `error` when given, and returns nullptr.
-  static std::unique_ptr<Window> Create(const WindowSettings& settings, std::string* error = nullptr);
+  /// run with --headless), stores it in `error` and returns nullptr.
+  static std::unique_ptr<Window> Create(const WindowSettings& settings, std::string& error);
   ~Window();
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;

@@ -25,7 +25,9 @@ void Text::Reflect(TypeBuilder<Text>& t) {
       .Field("verticalOverflow", &Text::verticalOverflow)
       .Field("bestFit", &Text::bestFit)
       .Field("minSize", &Text::minSize)
-      .Field("maxSize", &Text::maxSize);
+      .Field("maxSize", &Text::maxSize)
+      .Field("shadowColor", &Text::shadowColor)
+      .Field("shadowOffset", &Text::shadowOffset);
 }
 PLATFORM_REGISTER_TYPE(Text);
 

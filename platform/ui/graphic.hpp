@@ -60,6 +60,10 @@ class Text : public Graphic {
   bool bestFit = false;
   int minSize = 10;
   int maxSize = 40;
+  /// A drop shadow painted under the letters (alpha 0: none), `shadowOffset` canvas units away
+  /// (x right, y up): keeps titles readable on every sky.
+  Color shadowColor{0, 0, 0, 0};
+  Vector2 shadowOffset{2, -2};
 
   bool bold() const { return fontStyle == FontStyle::Bold || fontStyle == FontStyle::BoldAndItalic; }
   bool italic() const { return fontStyle == FontStyle::Italic || fontStyle == FontStyle::BoldAndItalic; }

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <iterator>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/core/log.hpp"
 
 namespace platform {
@@ -17,6 +19,23 @@ std::uint8_t ToByte(float v) { return static_cast<std::uint8_t>(mathf::RoundToIn
 
 std::string Basename(const std::string& path) { return std::filesystem::path(path).filename().string(); }
 
+// NAME.sprite.json beside NAME.png gives a picture its 9-slice border: {"border": [left, bottom,
+// right, top]} in pixels. A sidecar that does not parse is one error line, and no border.
+void ReadSpriteSidecar(const std::string& picturePath, Sprite& sprite) {
+  std::filesystem::path sidecar = std::filesystem::path(picturePath).replace_extension(".sprite.json");
+  std::ifstream in(sidecar);
+  if (!in) return;
+  nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+  const nlohmann::json* border = doc.is_object() && doc.contains("border") ? &doc["border"] : nullptr;
+  if (!border || !border->is_array() || border->size() != 4 ||
+      !std::all_of(border->begin(), border->end(), [](const nlohmann::json& v) { return v.is_number() && v >= 0; })) {
+    log::Always(log::Level::Error, kTag, sidecar.string() + ": expected {\"border\": [left, bottom, right, top]}");
+    return;
+  }
+  sprite.border = {(*border)[0].get<float>(), (*border)[1].get<float>(), (*border)[2].get<float>(),
+                   (*border)[3].get<float>()};
+}
+
 // Scene fields Res<Texture2D> and Res<Sprite> load through these.
 [[maybe_unused]] const bool kLoadersRegistered = [] {
   Resources::RegisterLoader<Texture2D>(
@@ -24,6 +43,7 @@ std::string Basename(const std::string& path) { return std::filesystem::path(pat
   Resources::RegisterLoader<Sprite>([](const std::string& fullPath) {
     auto sprite = Sprite::Create(Resources::Load<Texture2D>(fullPath));
     sprite->name = std::filesystem::path(fullPath).stem().string();
+    ReadSpriteSidecar(fullPath, *sprite);
     return sprite;
   });
   return true;

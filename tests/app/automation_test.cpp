@@ -308,10 +308,10 @@ TEST_F(AutomationTest, CallReachesInstanceStaticAndObjectOperations) {
 TEST_F(AutomationTest, SetPrefsStoresTheTypeTheJsonValueHas) {
   Ok("set prefs.Currency 1500\nset prefs.Ratio 0.25\nset prefs.Whole 2.0\nset prefs.Mutestatus \"false\"");
   auto& store = PlayerPrefs::Store();
-  EXPECT_EQ(std::get<std::int32_t>(*store.find("Currency")), 1500);
-  EXPECT_EQ(std::get<float>(*store.find("Ratio")), 0.25f);
-  EXPECT_EQ(std::get<float>(*store.find("Whole")), 2.0f);
-  EXPECT_EQ(std::get<std::string>(*store.find("Mutestatus")), "false");
+  EXPECT_EQ(std::get<std::int32_t>(*store.Find("Currency")), 1500);
+  EXPECT_EQ(std::get<float>(*store.Find("Ratio")), 0.25f);
+  EXPECT_EQ(std::get<float>(*store.Find("Whole")), 2.0f);
+  EXPECT_EQ(std::get<std::string>(*store.Find("Mutestatus")), "false");
   EXPECT_EQ(Ok("print prefs"), "prefs = {\"Currency\":1500,\"Mutestatus\":\"false\",\"Ratio\":0.25,\"Whole\":2.0}\n");
 
   Outcome big = Run("set prefs.Currency 3000000000");

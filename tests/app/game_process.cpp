@@ -1,7 +1,6 @@
 #include "tests/app/game_process.hpp"
 
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,44 +15,23 @@
 
 #include "app/game.hpp"
 
-extern char** environ;
-
 namespace apptest {
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using testsupport::ReadFile;
 
 int StatusOf(int waitStatus) { return WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : -1; }
 
-std::vector<std::string> Environment(const TempDir& home, const EnvChanges& changes) {
+/// `changes` over the XDG folders in `home` and the silent sound driver.
+EnvChanges Isolated(const TempDir& home, const EnvChanges& changes) {
   EnvChanges all = {{"XDG_CONFIG_HOME", home.path() + "/config"},
                     {"XDG_DATA_HOME", home.path() + "/data"},
                     {"XDG_STATE_HOME", home.path() + "/state"},
                     {"ALSOFT_DRIVERS", "null"}};
   for (auto& [k, v] : changes) all[k] = v;
-  std::vector<std::string> out;
-  for (char** e = environ; *e; ++e) {
-    std::string entry = *e;
-    std::string name = entry.substr(0, entry.find('='));
-    if (!all.count(name)) out.push_back(entry);
-  }
-  for (auto& [k, v] : all)
-    if (v) out.push_back(k + "=" + *v);
-  return out;
-}
-
-std::vector<char*> Pointers(std::vector<std::string>& strings) {
-  std::vector<char*> out;
-  for (auto& s : strings) out.push_back(s.data());
-  out.push_back(nullptr);
-  return out;
+  return all;
 }
 
 }  // namespace
@@ -83,39 +61,30 @@ GameRun RunGame(const std::vector<std::string>& args, const TempDir& home, const
   return RunProgram(argv, home, input, env);
 }
 
-GameRun RunProgram(const std::vector<std::string>& argvIn, const TempDir& home, const std::string& input,
+GameRun RunProgram(const std::vector<std::string>& argv, const TempDir& home, const std::string& input,
                    const EnvChanges& env) {
-  std::string in = home.Write("stdin.txt", input);
-  std::string out = home.path() + "/stdout.txt", err = home.path() + "/stderr.txt";
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  std::vector<std::string> argv = argvIn;
-  std::vector<std::string> envp = Environment(home, env);
-  auto argPointers = Pointers(argv);
-  auto envPointers = Pointers(envp);
-  pid_t pid = 0;
-  int rc = posix_spawnp(&pid, argv[0].c_str(), &actions, nullptr, argPointers.data(), envPointers.data());
-  posix_spawn_file_actions_destroy(&actions);
+  testsupport::ChildSpec spec;
+  spec.argv = argv;
+  spec.stdinPath = home.Write("stdin.txt", input);
+  spec.stdoutPath = home.path() + "/stdout.txt";
+  spec.stderrPath = home.path() + "/stderr.txt";
+  spec.env = Isolated(home, env);
+  testsupport::ChildProcess child(spec);
   GameRun run;
-  if (rc != 0) {
-    run.err = std::string("cannot start ") + argv[0] + ": " + std::strerror(rc);
+  if (!child.started()) {
+    run.err = child.startError();
     return run;
   }
-  int waitStatus = 0;
-  waitpid(pid, &waitStatus, 0);
-  run.status = StatusOf(waitStatus);
-  run.out = ReadFile(out);
-  run.err = ReadFile(err);
+  run.status = child.Wait().status;
+  run.out = ReadFile(spec.stdoutPath);
+  run.err = ReadFile(spec.stderrPath);
   return run;
 }
 
 GameRun RunMainInChild(const std::vector<std::string>& args, const TempDir& home, const std::string& input) {
   std::string in = home.Write("stdin.txt", input);
   std::string out = home.path() + "/stdout.txt", err = home.path() + "/stderr.txt";
-  std::vector<std::string> envp = Environment(home, {});
+  EnvChanges env = Isolated(home, {});
   std::cout.flush();
   std::cerr.flush();
   std::fflush(nullptr);
@@ -127,7 +96,7 @@ GameRun RunMainInChild(const std::vector<std::string>& args, const TempDir& home
     dup2(fdIn, 0);
     dup2(fdOut, 1);
     dup2(fdErr, 2);
-    for (auto& e : envp) putenv(e.data());
+    for (auto& [name, value] : env) setenv(name.c_str(), value->c_str(), 1);
     std::vector<std::string> argv = {"crashgame"};
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<const char*> pointers;

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/child_process.hpp"
+
 namespace apptest {
 
 struct GameRun {
@@ -29,8 +31,7 @@ class TempDir {
   std::string path_;
 };
 
-/// Environment changes for the child: a value sets the variable, nullopt removes it.
-using EnvChanges = std::map<std::string, std::optional<std::string>>;
+using testsupport::EnvChanges;
 
 /// Runs the real executable (CRASHGAME_BINARY) with `args`, `input` on its standard input. The XDG
 /// folders point into `home` so nothing of the user's is read or written.

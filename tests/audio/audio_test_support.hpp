@@ -14,6 +14,7 @@
 
 #include "platform/audio/clip.hpp"
 #include "platform/core/log.hpp"
+#include "tests/support/log_capture.hpp"
 
 namespace audio_test {
 
@@ -27,21 +28,7 @@ inline std::shared_ptr<platform::audio::Clip> ToneClip(float seconds, float hz =
   return std::make_shared<platform::audio::Clip>(std::move(name), sampleRate, 1, std::move(samples));
 }
 
-/// Every line logged while it lives.
-class LogCapture {
- public:
-  struct Line {
-    platform::log::Level level;
-    std::string tag, message;
-  };
-  LogCapture() {
-    platform::log::SetSink([this](platform::log::Level level, std::string_view tag, std::string_view message) {
-      lines.push_back({level, std::string(tag), std::string(message)});
-    });
-  }
-  ~LogCapture() { platform::log::SetSink(nullptr); }
-  std::vector<Line> lines;
-};
+using testsupport::LogCapture;
 
 /// A scratch folder removed with the test.
 class TempDir {

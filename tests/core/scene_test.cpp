@@ -183,6 +183,25 @@ TEST(EventTest, SubscribersByIdentityAndChangesDuringARaise) {
   EXPECT_EQ(late.hits, 1);
 }
 
+TEST_F(SceneTest, AnEventSkipsASubscriberWhoseObjectWasDestroyed) {
+  engine->NewEmptyScene();
+  Event<> e;
+  GameObject* gone = nullptr;
+  Recorder* kept = Make("kept");
+  Recorder* forgot = Make("forgot", &gone);
+  e.Add(kept, &Recorder::Ping);
+  e.Add(forgot, &Recorder::Ping);
+  e.Raise();
+  EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), "forgot.Ping"), 1);
+  Objects::Destroy(gone);
+  e.Raise();  // destroyed, memory still there
+  Frames(1);
+  e.Raise();  // memory freed: calling it would be a use after free
+  EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), "forgot.Ping"), 1);
+  EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), "kept.Ping"), 3);
+  EXPECT_EQ(e.count(), 2u) << "the missed unsubscribe still shows";
+}
+
 TEST_F(SceneTest, DelayedCallsByNameCanBeCancelled) {
   engine->NewEmptyScene();
   Recorder* r = Make("d");

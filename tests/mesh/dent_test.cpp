@@ -10,9 +10,12 @@
 #include "platform/core/log.hpp"
 #include "platform/mesh/dent.hpp"
 #include "tests/mesh/dent_reference.hpp"
+#include "tests/support/log_capture.hpp"
 
 namespace platform {
 namespace {
+
+using testsupport::LogCapture;
 
 bool BitEqual(const std::vector<Vector3>& a, const std::vector<Vector3>& b) {
   return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(Vector3)) == 0;
@@ -155,13 +158,6 @@ TEST(MeshDenter, MissLeavesTheMeshAsItWas) {
 }
 
 TEST(MeshDenter, RefusesBadInputWithOneLine) {
-  struct LogCapture {
-    std::vector<std::string> errors;
-    LogCapture() {
-      log::SetSink([this](log::Level, std::string_view, std::string_view m) { errors.emplace_back(m); });
-    }
-    ~LogCapture() { log::SetSink(nullptr); }
-  };
   Row row({0.0f, 1.0f});
   MeshDenter denter(row.mesh);
   const std::vector<Vector3> before = row.mesh.vertices();

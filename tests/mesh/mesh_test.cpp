@@ -13,22 +13,14 @@
 #include "platform/mesh/mesh.hpp"
 #include "platform/mesh/mesh_cache.hpp"
 #include "platform/mesh/obj.hpp"
+#include "tests/support/log_capture.hpp"
 
 namespace platform {
 namespace {
 
-// Collects what is logged while it lives.
-class LogCapture {
- public:
-  LogCapture() {
-    log::SetSink([this](log::Level level, std::string_view, std::string_view message) {
-      if (level == log::Level::Error) errors.emplace_back(message);
-    });
-  }
-  ~LogCapture() { log::SetSink(nullptr); }
-  std::vector<std::string> errors;
-};
+using testsupport::LogCapture;
 
+// Collects what is logged while it lives.
 bool BitEqual(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 bool BitEqual(Vector3 a, Vector3 b) { return BitEqual(a.x, b.x) && BitEqual(a.y, b.y) && BitEqual(a.z, b.z); }
 

@@ -223,7 +223,7 @@ TEST_F(WorldTest, FreezeFlagsHoldTheirAxesInWorldSpace) {
 
 TEST_F(WorldTest, GarageFreezeKeepsTheBodyInTheCoursePlane) {
   Body* car = CreateBox({0, 3, 0}, {2, 1, 4}, 1500);
-  car->SetConstraints(98);
+  car->SetConstraints(Freeze::PositionX | Freeze::RotationY | Freeze::RotationZ);
   car->SetMaxAngularVelocity(10);
   car->AddForceAtPosition({5000, 0, 20000}, car->position() + Vector3(1, 0.5f, 2), ForceMode::Impulse);
   Simulate(2.0f);

@@ -42,8 +42,8 @@ TEST_F(PlayerPrefsTest, AnInstalledStoreTakesEveryCallUntilItIsRemoved) {
 
   PlayerPrefs::SetInt("Currency", 2);
   PlayerPrefs::SetString("Sound", "false");
-  EXPECT_EQ(installed.getInt("Currency"), 2);
-  EXPECT_EQ(installed.getString("Sound"), "false");
+  EXPECT_EQ(installed.GetInt("Currency"), 2);
+  EXPECT_EQ(installed.GetString("Sound"), "false");
 
   PlayerPrefs::Install(nullptr);
   EXPECT_EQ(PlayerPrefs::GetInt("Currency"), 1);

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/core/log.hpp"
+#include "tests/support/log_capture.hpp"
 
 namespace platform {
 namespace {
@@ -68,28 +69,21 @@ void RunSql(const std::string& path, const std::string& sql) {
   return ::testing::AssertionSuccess();
 }
 
-/// A fresh directory per test and a log sink that keeps every line.
+/// A fresh directory per test and a log capture that keeps every line.
 class PrefsStoreTest : public ::testing::Test {
  protected:
-  struct Line {
-    log::Level level;
-    std::string message;
-  };
+  using Line = testsupport::LogCapture::Line;
 
   void SetUp() override {
     std::string dir = (fs::temp_directory_path() / "prefs-test-XXXXXX").string();
     ASSERT_NE(::mkdtemp(dir.data()), nullptr);
     dir_ = dir;
     path_ = (dir_ / "prefs.sqlite").string();
-    log::SetSink([this](log::Level level, std::string_view, std::string_view message) {
-      lines_.push_back({level, std::string(message)});
-    });
   }
 
   void TearDown() override {
-    log::SetSink(nullptr);
     if (HasFailure()) {
-      for (const Line& line : lines_) std::printf("logged: %s\n", line.message.c_str());
+      for (const Line& line : capture_.lines) std::printf("logged: %s\n", line.message.c_str());
     }
     std::error_code ec;
     fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ec);
@@ -98,7 +92,7 @@ class PrefsStoreTest : public ::testing::Test {
 
   std::vector<std::string> LinesAt(log::Level level) const {
     std::vector<std::string> found;
-    for (const Line& line : lines_) {
+    for (const Line& line : capture_.lines) {
       if (line.level == level) found.push_back(line.message);
     }
     return found;
@@ -116,7 +110,7 @@ class PrefsStoreTest : public ::testing::Test {
 
   fs::path dir_;
   std::string path_;
-  std::vector<Line> lines_;
+  testsupport::LogCapture capture_;
 };
 
 TEST_F(PrefsStoreTest, EveryKindOfValueSurvivesAReopenExactly) {
@@ -135,16 +129,16 @@ TEST_F(PrefsStoreTest, EveryKindOfValueSurvivesAReopenExactly) {
   };
   {
     PrefsStore store;
-    ASSERT_TRUE(store.open(path_));
-    for (const PrefEntry& entry : values) store.set(entry.key, entry.value);
-    EXPECT_TRUE(SameEntries(store.entries(), values));
+    ASSERT_TRUE(store.Open(path_));
+    for (const PrefEntry& entry : values) store.Set(entry.key, entry.value);
+    EXPECT_TRUE(SameEntries(store.Entries(), values));
   }
   PrefsStore reopened;
-  ASSERT_TRUE(reopened.open(path_));
-  EXPECT_TRUE(SameEntries(reopened.entries(), values));
-  EXPECT_EQ(reopened.getFloat("tenth"), 0.1f);
-  EXPECT_EQ(reopened.getString("withNul"), std::string("a\0b", 3));
-  EXPECT_TRUE(lines_.empty());
+  ASSERT_TRUE(reopened.Open(path_));
+  EXPECT_TRUE(SameEntries(reopened.Entries(), values));
+  EXPECT_EQ(reopened.GetFloat("tenth"), 0.1f);
+  EXPECT_EQ(reopened.GetString("withNul"), std::string("a\0b", 3));
+  EXPECT_TRUE(capture_.lines.empty());
 }
 
 class PrefsStoreKillTest : public PrefsStoreTest, public ::testing::WithParamInterface<Durability> {};
@@ -152,19 +146,19 @@ class PrefsStoreKillTest : public PrefsStoreTest, public ::testing::WithParamInt
 TEST_P(PrefsStoreKillTest, WritesReturnedBeforeTheProcessIsKilledAreThere) {
   {
     PrefsStore store;
-    ASSERT_TRUE(store.open(path_, GetParam()));
-    store.setInt("Currency", 1000);
-    store.setString("doomed", "deleted by the child");
+    ASSERT_TRUE(store.Open(path_, GetParam()));
+    store.SetInt("Currency", 1000);
+    store.SetString("doomed", "deleted by the child");
   }
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
     PrefsStore store;
-    if (!store.open(path_, GetParam())) ::_exit(2);
-    store.setInt("Currency", 4321);
-    store.setFloat("volume", 0.25f);
-    store.deleteKey("doomed");
-    store.setString("last", "written just before the kill");
+    if (!store.Open(path_, GetParam())) ::_exit(2);
+    store.SetInt("Currency", 4321);
+    store.SetFloat("volume", 0.25f);
+    store.DeleteKey("doomed");
+    store.SetString("last", "written just before the kill");
     ::raise(SIGKILL);
     ::_exit(3);
   }
@@ -173,11 +167,11 @@ TEST_P(PrefsStoreKillTest, WritesReturnedBeforeTheProcessIsKilledAreThere) {
   ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "child status " << status;
 
   PrefsStore reopened;
-  ASSERT_TRUE(reopened.open(path_, GetParam()));
-  EXPECT_TRUE(SameEntries(reopened.entries(), {{"Currency", PrefValue(4321)},
+  ASSERT_TRUE(reopened.Open(path_, GetParam()));
+  EXPECT_TRUE(SameEntries(reopened.Entries(), {{"Currency", PrefValue(4321)},
                                                {"last", PrefValue(std::string("written just before the kill"))},
                                                {"volume", PrefValue(0.25f)}}));
-  EXPECT_TRUE(lines_.empty());
+  EXPECT_TRUE(capture_.lines.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(BothDurabilities, PrefsStoreKillTest,
@@ -185,10 +179,10 @@ INSTANTIATE_TEST_SUITE_P(BothDurabilities, PrefsStoreKillTest,
 
 TEST_F(PrefsStoreTest, ReadingAKeyAsAnotherTypeGivesTheDefault) {
   PrefsStore store;
-  ASSERT_TRUE(store.open(path_));
-  store.setInt("int", 5);
-  store.setFloat("float", 2.5f);
-  store.setString("string", "5");
+  ASSERT_TRUE(store.Open(path_));
+  store.SetInt("int", 5);
+  store.SetFloat("float", 2.5f);
+  store.SetString("string", "5");
 
   struct Case {
     const char* key;
@@ -197,7 +191,7 @@ TEST_F(PrefsStoreTest, ReadingAKeyAsAnotherTypeGivesTheDefault) {
     std::string asString;
   };
   const Case cases[] = {
-      // key       getInt(-1)  getFloat(-1)  getString("none")
+      // key       GetInt(-1)  GetFloat(-1)  GetString("none")
       {"int", 5, -1.0f, "none"},
       {"float", -1, 2.5f, "none"},
       {"string", -1, -1.0f, "5"},
@@ -205,82 +199,82 @@ TEST_F(PrefsStoreTest, ReadingAKeyAsAnotherTypeGivesTheDefault) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
-    EXPECT_EQ(store.getInt(c.key, -1), c.asInt);
-    EXPECT_EQ(store.getFloat(c.key, -1.0f), c.asFloat);
-    EXPECT_EQ(store.getString(c.key, "none"), c.asString);
-    EXPECT_EQ(store.hasKey(c.key), std::string_view(c.key) != "absent");
+    EXPECT_EQ(store.GetInt(c.key, -1), c.asInt);
+    EXPECT_EQ(store.GetFloat(c.key, -1.0f), c.asFloat);
+    EXPECT_EQ(store.GetString(c.key, "none"), c.asString);
+    EXPECT_EQ(store.HasKey(c.key), std::string_view(c.key) != "absent");
   }
-  EXPECT_EQ(store.getFloat("absent"), 0.0f);
-  EXPECT_EQ(store.getString("absent"), "");
+  EXPECT_EQ(store.GetFloat("absent"), 0.0f);
+  EXPECT_EQ(store.GetString("absent"), "");
 }
 
 TEST_F(PrefsStoreTest, AKeyRewrittenWithAnotherTypeHoldsOnlyTheNewOne) {
   {
     PrefsStore store;
-    ASSERT_TRUE(store.open(path_));
-    store.setInt("Theme2", 1);
-    store.setString("Theme2", "true");
-    EXPECT_EQ(store.getInt("Theme2", 0), 0);
-    store.setFloat("Sound", 1.0f);
-    store.setInt("Sound", 1);
-    EXPECT_EQ(store.getFloat("Sound", -1.0f), -1.0f);
+    ASSERT_TRUE(store.Open(path_));
+    store.SetInt("Theme2", 1);
+    store.SetString("Theme2", "true");
+    EXPECT_EQ(store.GetInt("Theme2", 0), 0);
+    store.SetFloat("Sound", 1.0f);
+    store.SetInt("Sound", 1);
+    EXPECT_EQ(store.GetFloat("Sound", -1.0f), -1.0f);
   }
   PrefsStore reopened;
-  ASSERT_TRUE(reopened.open(path_));
-  EXPECT_TRUE(SameEntries(reopened.entries(), {{"Sound", PrefValue(1)}, {"Theme2", PrefValue(std::string("true"))}}));
+  ASSERT_TRUE(reopened.Open(path_));
+  EXPECT_TRUE(SameEntries(reopened.Entries(), {{"Sound", PrefValue(1)}, {"Theme2", PrefValue(std::string("true"))}}));
 }
 
 TEST_F(PrefsStoreTest, DeletesSurviveAReopen) {
   {
     PrefsStore store;
-    ASSERT_TRUE(store.open(path_));
-    store.setInt("a", 1);
-    store.setFloat("b", 2.0f);
-    store.setString("c", "3");
-    store.deleteKey("b");
-    store.deleteKey("never there");
-    EXPECT_FALSE(store.hasKey("b"));
+    ASSERT_TRUE(store.Open(path_));
+    store.SetInt("a", 1);
+    store.SetFloat("b", 2.0f);
+    store.SetString("c", "3");
+    store.DeleteKey("b");
+    store.DeleteKey("never there");
+    EXPECT_FALSE(store.HasKey("b"));
   }
   {
     PrefsStore store;
-    ASSERT_TRUE(store.open(path_));
-    EXPECT_TRUE(SameEntries(store.entries(), {{"a", PrefValue(1)}, {"c", PrefValue(std::string("3"))}}));
-    store.deleteAll();
-    EXPECT_TRUE(store.entries().empty());
+    ASSERT_TRUE(store.Open(path_));
+    EXPECT_TRUE(SameEntries(store.Entries(), {{"a", PrefValue(1)}, {"c", PrefValue(std::string("3"))}}));
+    store.DeleteAll();
+    EXPECT_TRUE(store.Entries().empty());
   }
   {
     PrefsStore store;
-    ASSERT_TRUE(store.open(path_));
-    EXPECT_TRUE(store.entries().empty());
-    store.setInt("after", 1);  // the store is usable after a delete-all
+    ASSERT_TRUE(store.Open(path_));
+    EXPECT_TRUE(store.Entries().empty());
+    store.SetInt("after", 1);  // the store is usable after a delete-all
   }
   PrefsStore reopened;
-  ASSERT_TRUE(reopened.open(path_));
-  EXPECT_TRUE(SameEntries(reopened.entries(), {{"after", PrefValue(1)}}));
+  ASSERT_TRUE(reopened.Open(path_));
+  EXPECT_TRUE(SameEntries(reopened.Entries(), {{"after", PrefValue(1)}}));
 }
 
 TEST_F(PrefsStoreTest, NaNIsRefusedAndTheKeyKeepsItsValue) {
   {
     PrefsStore store;
-    ASSERT_TRUE(store.open(path_));
-    store.setFloat("volume", 0.5f);
-    store.setFloat("volume", std::nanf(""));
-    EXPECT_EQ(store.getFloat("volume"), 0.5f);
+    ASSERT_TRUE(store.Open(path_));
+    store.SetFloat("volume", 0.5f);
+    store.SetFloat("volume", std::nanf(""));
+    EXPECT_EQ(store.GetFloat("volume"), 0.5f);
   }
   EXPECT_EQ(LinesAt(log::Level::Warning).size(), 1u);
   PrefsStore reopened;
-  ASSERT_TRUE(reopened.open(path_));
-  EXPECT_EQ(reopened.getFloat("volume"), 0.5f);
+  ASSERT_TRUE(reopened.Open(path_));
+  EXPECT_EQ(reopened.GetFloat("volume"), 0.5f);
 }
 
 TEST_F(PrefsStoreTest, EntriesOfTypesTheStoreDoesNotHoldAreSkippedWithOneWarning) {
-  { PrefsStore().open(path_); }
+  { PrefsStore().Open(path_); }
   RunSql(path_,
          "INSERT INTO prefs VALUES ('blob', x'0102'), ('null', NULL), ('wide', 4294967296),"
          " ('huge', 1e300), ('kept', 3)");
   PrefsStore store;
-  ASSERT_TRUE(store.open(path_));
-  EXPECT_TRUE(SameEntries(store.entries(), {{"kept", PrefValue(3)}}));
+  ASSERT_TRUE(store.Open(path_));
+  EXPECT_TRUE(SameEntries(store.Entries(), {{"kept", PrefValue(3)}}));
   const auto warnings = LinesAt(log::Level::Warning);
   ASSERT_EQ(warnings.size(), 1u);
   EXPECT_NE(warnings[0].find(path_), std::string::npos) << warnings[0];
@@ -308,9 +302,9 @@ TEST_P(PrefsStoreDamageTest, TheFileIsKeptAsideAndAFreshStoreOpensWithOneError) 
   }
 
   PrefsStore store;
-  ASSERT_TRUE(store.open(path_));
+  ASSERT_TRUE(store.Open(path_));
   EXPECT_TRUE(store.persistent());
-  EXPECT_TRUE(store.entries().empty());
+  EXPECT_TRUE(store.Entries().empty());
 
   const auto errors = LinesAt(log::Level::Error);
   ASSERT_EQ(errors.size(), 1u);
@@ -325,10 +319,10 @@ TEST_P(PrefsStoreDamageTest, TheFileIsKeptAsideAndAFreshStoreOpensWithOneError) 
     EXPECT_TRUE(fs::exists(aside[0].string() + "-shm"));  // an index SQLite rebuilds: only its place matters
   }
 
-  store.setInt("Currency", 1500);
+  store.SetInt("Currency", 1500);
   PrefsStore reopened;
-  ASSERT_TRUE(reopened.open(path_));
-  EXPECT_TRUE(SameEntries(reopened.entries(), {{"Currency", PrefValue(1500)}}));
+  ASSERT_TRUE(reopened.Open(path_));
+  EXPECT_TRUE(SameEntries(reopened.Entries(), {{"Currency", PrefValue(1500)}}));
   EXPECT_EQ(LinesAt(log::Level::Error).size(), 1u);
 }
 
@@ -344,8 +338,8 @@ const Damage kDamages[] = {
      [](const std::string& path) {
        {
          PrefsStore store;
-         store.open(path);
-         for (int i = 0; i < 200; ++i) store.setString("key" + std::to_string(i), std::string(100, 'v'));
+         store.Open(path);
+         for (int i = 0; i < 200; ++i) store.SetString("key" + std::to_string(i), std::string(100, 'v'));
        }
        std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
        file.seekp(4096);  // the second page: the header and schema stay readable
@@ -361,12 +355,12 @@ INSTANTIATE_TEST_SUITE_P(Damages, PrefsStoreDamageTest, ::testing::ValuesIn(kDam
 
 TEST_F(PrefsStoreTest, TwoDamagedFilesInOneSecondAreBothKept) {
   WriteFile(path_, std::string(2048, 'x'));
-  { PrefsStore().open(path_); }
+  { PrefsStore().Open(path_); }
   fs::remove(path_);
   fs::remove(path_ + "-wal");
   fs::remove(path_ + "-shm");
   WriteFile(path_, std::string(2048, 'y'));
-  { PrefsStore().open(path_); }
+  { PrefsStore().Open(path_); }
   const auto aside = FilesStartingWith("prefs.sqlite.corrupt-");
   ASSERT_EQ(aside.size(), 2u);
   EXPECT_TRUE(ReadFile(aside[0]) != ReadFile(aside[1]));
@@ -377,38 +371,38 @@ TEST_F(PrefsStoreTest, AStoreThatCannotBeCreatedCarriesOnInMemory) {
   const std::string path = (dir_ / "blocker" / "prefs.sqlite").string();
 
   PrefsStore store;
-  EXPECT_FALSE(store.open(path));
+  EXPECT_FALSE(store.Open(path));
   EXPECT_FALSE(store.persistent());
   const auto errors = LinesAt(log::Level::Error);
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_NE(errors[0].find(path), std::string::npos) << errors[0];
 
-  store.setInt("Currency", 900);
-  store.setString("Sound", "false");
-  EXPECT_EQ(store.getInt("Currency"), 900);
-  EXPECT_EQ(store.getString("Sound"), "false");
+  store.SetInt("Currency", 900);
+  store.SetString("Sound", "false");
+  EXPECT_EQ(store.GetInt("Currency"), 900);
+  EXPECT_EQ(store.GetString("Sound"), "false");
   EXPECT_EQ(LinesAt(log::Level::Error).size(), 1u);  // writes in memory do not complain again
 }
 
 TEST_F(PrefsStoreTest, WritesBlockedByAnotherWriterStayInMemoryAndAreSavedByALaterWrite) {
   PrefsStore store;
-  ASSERT_TRUE(store.open(path_));
-  store.setInt("Currency", 1000);
+  ASSERT_TRUE(store.Open(path_));
+  store.SetInt("Currency", 1000);
 
   sqlite3* other = nullptr;  // another instance of the game holding the write lock past the busy time-out
   ASSERT_EQ(sqlite3_open(path_.c_str(), &other), SQLITE_OK);
   ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
-  store.setInt("Currency", 1200);
-  store.setString("Sound", "false");
-  EXPECT_EQ(store.getInt("Currency"), 1200);
+  store.SetInt("Currency", 1200);
+  store.SetString("Sound", "false");
+  EXPECT_EQ(store.GetInt("Currency"), 1200);
   EXPECT_EQ(LinesAt(log::Level::Error).size(), 1u);  // one line for the run of failures
   sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
   sqlite3_close(other);
 
-  store.setInt("Currency", 1200);  // the same value again: written now, not skipped as unchanged
+  store.SetInt("Currency", 1200);  // the same value again: written now, not skipped as unchanged
   PrefsStore reopened;
-  ASSERT_TRUE(reopened.open(path_));
-  EXPECT_TRUE(SameEntries(reopened.entries(), {{"Currency", PrefValue(1200)}}));
+  ASSERT_TRUE(reopened.Open(path_));
+  EXPECT_TRUE(SameEntries(reopened.Entries(), {{"Currency", PrefValue(1200)}}));
   const auto errors = LinesAt(log::Level::Error);
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_NE(errors[0].find(path_), std::string::npos) << errors[0];
@@ -418,12 +412,12 @@ TEST_F(PrefsStoreTest, AMissingDataDirectoryIsCreated) {
   const std::string path = (dir_ / "data" / "crashgame" / "prefs.sqlite").string();
   {
     PrefsStore store;
-    ASSERT_TRUE(store.open(path));
-    store.setInt("SessionCount", 1);
+    ASSERT_TRUE(store.Open(path));
+    store.SetInt("SessionCount", 1);
   }
   PrefsStore reopened;
-  ASSERT_TRUE(reopened.open(path));
-  EXPECT_EQ(reopened.getInt("SessionCount"), 1);
+  ASSERT_TRUE(reopened.Open(path));
+  EXPECT_EQ(reopened.GetInt("SessionCount"), 1);
 }
 
 // Permissions do not stop root, so these two only run as an ordinary user.
@@ -431,26 +425,26 @@ TEST_F(PrefsStoreTest, AReadOnlyDirectoryCarriesOnInMemory) {
   if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only directories";
   fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
   PrefsStore store;
-  EXPECT_FALSE(store.open(path_));
+  EXPECT_FALSE(store.Open(path_));
   EXPECT_EQ(LinesAt(log::Level::Error).size(), 1u);
-  store.setInt("Currency", 10);
-  EXPECT_EQ(store.getInt("Currency"), 10);
+  store.SetInt("Currency", 10);
+  EXPECT_EQ(store.GetInt("Currency"), 10);
 }
 
 TEST_F(PrefsStoreTest, AReadOnlyFileIsReadButLeftUntouched) {
   if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only files";
   {
     PrefsStore store;
-    ASSERT_TRUE(store.open(path_));
-    store.setInt("Currency", 2500);
+    ASSERT_TRUE(store.Open(path_));
+    store.SetInt("Currency", 2500);
   }
   const std::string original = ReadFile(path_);
   fs::permissions(path_, fs::perms::owner_read);
   PrefsStore store;
-  EXPECT_FALSE(store.open(path_));
-  EXPECT_EQ(store.getInt("Currency"), 2500);
-  store.setInt("Currency", 1);
-  EXPECT_EQ(store.getInt("Currency"), 1);
+  EXPECT_FALSE(store.Open(path_));
+  EXPECT_EQ(store.GetInt("Currency"), 2500);
+  store.SetInt("Currency", 1);
+  EXPECT_EQ(store.GetInt("Currency"), 1);
   EXPECT_EQ(LinesAt(log::Level::Error).size(), 1u);
   EXPECT_EQ(ReadFile(path_), original);
   EXPECT_TRUE(FilesStartingWith("prefs.sqlite.corrupt-").empty());

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "platform/render/render_device.hpp"
 #include "platform/render/window.hpp"
@@ -42,7 +43,8 @@ inline GlContext* Gl() {
     settings.height = kHeight;
     settings.vsync = false;
     settings.resizable = false;
-    gl.window = platform::render::Window::Create(settings);
+    std::string error;
+    gl.window = platform::render::Window::Create(settings, error);
     if (gl.window) gl.device = platform::render::RenderDevice::Create();
   }
   return gl.device ? &gl : nullptr;

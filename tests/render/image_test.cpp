@@ -5,11 +5,11 @@
 #include <filesystem>
 #include <fstream>
 
-#include "log_capture.hpp"
+#include "tests/support/log_capture.hpp"
 #include "platform/render/image.hpp"
 
 using namespace platform::render;
-using render_test::LogCapture;
+using testsupport::LogCapture;
 
 namespace {
 

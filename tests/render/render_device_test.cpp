@@ -9,13 +9,14 @@
 #include <thread>
 
 #include "gl_context.hpp"
-#include "log_capture.hpp"
+#include "tests/support/log_capture.hpp"
 #include "platform/render/render_device.hpp"
 #include "platform/render/window.hpp"
 
 using namespace platform;
 using namespace platform::render;
 using namespace render_test;
+using testsupport::LogCapture;
 
 namespace {
 
@@ -86,7 +87,7 @@ TEST(WindowCreationTest, WithoutADisplayCreationFailsWithOneLine) {
   unsetenv("WAYLAND_DISPLAY");
   LogCapture capture;
   std::string error;
-  auto window = Window::Create({}, &error);
+  auto window = Window::Create({}, error);
   if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
   if (!waylandSaved.empty()) setenv("WAYLAND_DISPLAY", waylandSaved.c_str(), 1);
   EXPECT_EQ(window, nullptr);
@@ -260,7 +261,7 @@ TEST_F(RenderDeviceTest, BlendingAndParticles) {
   EXPECT_TRUE(Near(layered.At(kWidth / 2, kHeight / 2), {255, 128, 128}, 3)) << Show(layered.At(kWidth / 2, kHeight / 2));
 
   // Additive particles add up where they overlap; the soft spot is brightest in its centre.
-  std::vector<ParticleQuad> sparks(2, ParticleQuad{{0, 0, 5}, 2.0f, {0.4f, 0.2f, 0, 1}, 0});
+  std::vector<ParticleQuad> sparks(2, ParticleQuad{{0, 0, 5}, 2.0f, {0.4f, 0.2f, 0, 1}, 0, {}});
   r().BeginFrame(kWidth, kHeight);
   r().BeginScene(black, NoAmbient());
   r().DrawParticles(sparks, {BlendMode::Additive, {}});
@@ -474,3 +475,114 @@ TEST_F(RenderDeviceTest, RealPointerAndKeyEventsArriveAsInputEvents) {
 }
 
 }  // namespace
+
+TEST_F(RenderDeviceTest, SunShadowsFallBehindCastersOntoReceivers) {
+  // A cube 4 m in front of a wall, the sun slanting in from the left: the shadow lands right of it.
+  struct Case {
+    const char* name;
+    bool shadows, cubeCasts, wallReceives;
+    bool shadowSeen;
+  };
+  const Case cases[] = {
+      {"shadows on", true, true, true, true},
+      {"shadows off", false, true, true, false},
+      {"the cube casts none", true, false, true, false},
+      {"the wall receives none", true, true, false, false},
+  };
+  const Vector3 shadowOnWall{4, 0, 10}, litWall{-4, 0, 10};
+  auto pixelOf = [](Vector3 p) {
+    Vector3 s = WorldToScreenPoint(FrontCamera(), p, kWidth, kHeight);
+    return std::pair<int, int>(static_cast<int>(s.x), static_cast<int>(s.y));
+  };
+  for (const Case& c : cases) {
+    Lighting lighting = NoAmbient();
+    lighting.direction = Vector3(1, 0, 1).normalized();
+    lighting.shadows.enabled = c.shadows;
+    lighting.shadows.focusDistance = 8;
+    lighting.shadows.radius = 10;
+    lighting.shadows.strength = 1;
+    Material wall, cube;
+    wall.receiveShadows = c.wallReceives;
+    cube.castShadows = c.cubeCasts;
+    r().BeginFrame(kWidth, kHeight);
+    r().BeginScene(FrontCamera(), lighting);
+    r().DrawMesh(quad_, wall, Matrix4x4::TRS({0, 0, 10}, Quaternion::identity(), {20, 20, 1}));
+    r().DrawMesh(cube_, cube, Matrix4x4::TRS({0, 0, 6}, Quaternion::identity(), {1, 1, 1}));
+    Image shot = Finish();
+    auto [sx, sy] = pixelOf(shadowOnWall);
+    auto [lx, ly] = pixelOf(litWall);
+    const Rgba8 lit = shot.At(lx, ly), shaded = shot.At(sx, sy);
+    EXPECT_TRUE(Near(lit, {180, 180, 180}, 8)) << c.name << ": the lit wall is " << Show(lit);
+    if (c.shadowSeen)
+      EXPECT_LT(shaded.r, 20) << c.name << ": the shadow is " << Show(shaded);
+    else
+      EXPECT_TRUE(Near(shaded, lit, 4)) << c.name << ": " << Show(shaded) << " against " << Show(lit);
+    EXPECT_EQ(stats_.shadowCasters, c.shadows && c.cubeCasts ? 2 : c.shadows ? 1 : 0) << c.name;
+  }
+}
+
+TEST_F(RenderDeviceTest, HighlightsOnShinyMaterialsAndLightFromTheGroundBelow) {
+  struct Case {
+    const char* name;
+    float cameraHeight;  // above or below the quad, looking at it
+    float intensity;     // of the sun, shining straight down
+    float specular;
+    Rgba8 expected;
+  };
+  // A red quad lying flat; the sky's ambient is green, the ground's blue.
+  const Case cases[] = {
+      {"from above: the sky's light", 4, 0, 0, {51, 0, 0}},
+      {"from below: the ground's light", -4, 0, 0, {102, 0, 0}},
+      {"matte in the sun", 4, 0.5f, 0, {179, 0, 0}},
+      {"the sun's highlight on a shiny face", 4, 0.5f, 1, {255, 128, 128}},
+      {"no highlight on the face turned away", -4, 0.5f, 1, {102, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    Lighting lighting;
+    lighting.direction = {0, -1, 0};
+    lighting.intensity = c.intensity;
+    lighting.ambient = {0.2f, 0, 0, 1};
+    lighting.groundAmbient = Color{0.4f, 0, 0, 1};
+    Camera camera = FrontCamera();
+    camera.position = {0, c.cameraHeight, 0};
+    camera.rotation = Quaternion::Euler(c.cameraHeight > 0 ? 90.0f : -90.0f, 0, 0);
+    Material m;
+    m.color = {1, 0, 0, 1};
+    m.cull = CullMode::Off;
+    m.specular = c.specular;
+    m.shininess = 8;
+    Image shot = DrawOne(quad_, m, Matrix4x4::TRS({0, 0, 0}, Quaternion::Euler(90, 0, 0), {4, 4, 1}), lighting, camera);
+    Rgba8 got = shot.At(kWidth / 2, kHeight / 2);
+    EXPECT_TRUE(Near(got, c.expected, 8)) << c.name << ": " << Show(got);
+  }
+}
+
+TEST_F(RenderDeviceTest, TheSkyFillsOnlyWhatNoMeshCoversWithItsGradientAndSun) {
+  Lighting lighting = NoAmbient();
+  lighting.direction = {0, 0, -1};  // the sun straight ahead
+  lighting.sky.enabled = true;
+  lighting.sky.zenith = {0, 0, 1, 1};
+  lighting.sky.horizon = {1, 0, 0, 1};
+  lighting.sky.sunColor = {1, 1, 1, 1};
+  lighting.sky.sunSize = 3;
+  lighting.sky.sunGlow = 0;
+  lighting.sky.cloudCover = 0;
+  Camera camera = FrontCamera();
+  camera.rotation = Quaternion::Euler(-20, 0, 0);  // looking up a little: the horizon is low on the screen
+  Material green;
+  green.color = {0, 1, 0, 1};
+  green.lit = false;
+  r().BeginFrame(kWidth, kHeight);
+  r().BeginScene(camera, lighting);
+  r().DrawMesh(quad_, green, Matrix4x4::TRS({-3, 2, 10}, Quaternion::identity(), {1, 1, 1}));
+  Image shot = Finish();
+  const Vector3 sun = WorldToScreenPoint(camera, {0, 0, 100}, kWidth, kHeight);
+  const Vector3 box = WorldToScreenPoint(camera, {-3, 2, 10}, kWidth, kHeight);
+  const Rgba8 top = shot.At(kWidth / 2, 2), low = shot.At(kWidth - 10, static_cast<int>(sun.y) - 4);
+  EXPECT_GT(top.b, top.r) << "the zenith's colour at the top: " << Show(top);
+  EXPECT_GT(low.r, low.b) << "the horizon's colour near the horizon: " << Show(low);
+  EXPECT_TRUE(Near(shot.At(static_cast<int>(sun.x), static_cast<int>(sun.y) - 2), {255, 255, 255}, 30))
+      << "the sun's disc: " << Show(shot.At(static_cast<int>(sun.x), static_cast<int>(sun.y) - 2));
+  EXPECT_TRUE(Near(shot.At(static_cast<int>(box.x), static_cast<int>(box.y)), {0, 255, 0}))
+      << "a mesh in front of the sky stays as it is";
+}

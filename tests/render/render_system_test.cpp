@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "gl_context.hpp"
-#include "log_capture.hpp"
+#include "tests/support/log_capture.hpp"
 #include "platform/render/camera.hpp"
 #include "platform/render/light.hpp"
 #include "platform/render/mesh_filter.hpp"
@@ -19,7 +19,7 @@ using render_test::Gl;
 using render_test::GlContext;
 using render_test::kHeight;
 using render_test::kWidth;
-using render_test::LogCapture;
+using testsupport::LogCapture;
 
 namespace {
 

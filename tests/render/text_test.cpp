@@ -5,12 +5,12 @@
 #include <filesystem>
 #include <fstream>
 
-#include "log_capture.hpp"
+#include "tests/support/log_capture.hpp"
 #include "platform/render/font.hpp"
 #include "platform/render/glyph_atlas.hpp"
 
 using namespace platform::render;
-using render_test::LogCapture;
+using testsupport::LogCapture;
 
 namespace {
 

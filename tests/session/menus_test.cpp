@@ -1,7 +1,13 @@
 // Menus: the page switch and its reports, the settings page, the multiplier wheel, the points
 // label, the button sound and the sound factory.
 
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
+
 #include "platform/anim/animator.hpp"
+#include "platform/render/image.hpp"
 #include "platform/ui/graphic.hpp"
 #include "platform/ui/selectable.hpp"
 #include "session/c_button_sound.hpp"
@@ -208,3 +214,28 @@ TEST_F(MenusTest, AButtonSoundPlaysOnlyForAnInteractableButton) {
 }
 
 }  // namespace
+
+// The wheel as painted: sampled every degree the pin can point at, each multiplier the session pays
+// shows one colour of its own, so the pin always stops on the segment that pays.
+TEST(WheelPictureTest, EachSegmentLiesOverTheAnglesThatPayItsMultiplier) {
+  const auto wheel = render::DecodeImageFile(std::string(CRASHGAME_SOURCE_ASSETS) + "/prefabs/ui/skin/wheel.png");
+  ASSERT_TRUE(wheel.has_value());
+  const float hubX = wheel->width * 0.5f, hubY = static_cast<float>(wheel->height);
+  const float radius = wheel->width * 0.5f * 0.6f;
+  std::map<int, std::set<std::uint32_t>> colours;  // multiplier → the colours seen where it pays
+  std::set<int> boundaries{60, 25, -25, -60};
+  for (int angle = -89; angle <= 89; ++angle) {
+    if (std::any_of(boundaries.begin(), boundaries.end(), [&](int b) { return std::abs(angle - b) < 2; })) continue;
+    // Positive angles turn the pin to the left, as the pin's own rotation does on screen.
+    const float a = static_cast<float>(angle) * mathf::Deg2Rad;
+    const int x = static_cast<int>(hubX - std::sin(a) * radius), y = static_cast<int>(hubY - std::cos(a) * radius);
+    const render::Rgba8 c = wheel->At(x, y);
+    colours[C_GameManager::Multiplier(static_cast<float>(angle))].insert((c.r / 16u) << 8 | (c.g / 16u) << 4 | c.b / 16u);
+  }
+  ASSERT_EQ(colours.size(), 5u);
+  std::set<std::uint32_t> seen;
+  for (const auto& [multiplier, shades] : colours) {
+    EXPECT_EQ(shades.size(), 1u) << "x" << multiplier << " shows more than one colour";
+    for (std::uint32_t shade : shades) EXPECT_TRUE(seen.insert(shade).second) << "x" << multiplier << " shares its colour";
+  }
+}

@@ -10,24 +10,14 @@
 
 #include "platform/scene/scene.hpp"
 #include "platform/ui/ui.hpp"
+#include "tests/support/log_capture.hpp"
 
 namespace ui_test {
 
 using namespace platform;
 
 /// Collects error lines written while it lives.
-class LogCapture {
- public:
-  LogCapture() {
-    log::SetSink([this](log::Level level, std::string_view, std::string_view message) {
-      if (level == log::Level::Error) errors.emplace_back(message);
-    });
-  }
-  ~LogCapture() { log::SetSink(nullptr); }
-  LogCapture(const LogCapture&) = delete;
-  LogCapture& operator=(const LogCapture&) = delete;
-  std::vector<std::string> errors;
-};
+using testsupport::LogCapture;
 
 class UiFixture : public ::testing::Test {
  protected:

@@ -81,7 +81,7 @@ TEST_F(CrashTest, AnObstaclePaysOnceAndOnlyTheNearestInItsChainPays) {
 TEST_F(CrashTest, FirstCollisionAfterTheRunUpCrashesTheCarAndCutsItsGrip) {
   car->isControllable = false;
   car->Islaunched = true;
-  car->rigid->SetConstraints(98);
+  car->rigid->SetConstraints(kCourseHold);
   for (const Wheel& w : car->wheels) ASSERT_FLOAT_EQ(w.wheelCollider->forwardFriction.stiffness, 1.0f);
   car->OnCollisionEnter(Hit(Objects::Create("Ground")));
   EXPECT_TRUE(car->isCrashed);
@@ -96,13 +96,13 @@ TEST_F(CrashTest, FirstCollisionAfterTheRunUpCrashesTheCarAndCutsItsGrip) {
 
 TEST_F(CrashTest, TouchingTheLaunchRampCrashesButIsNoLanding) {
   car->isControllable = false;
-  car->rigid->SetConstraints(98);
+  car->rigid->SetConstraints(kCourseHold);
   GameObject* ramp = Objects::Create("Ramp");
   ramp->setTag("Launcher");
   car->OnCollisionEnter(Hit(ramp));
   EXPECT_TRUE(car->isCrashed);
   EXPECT_FALSE(car->Isonground);
-  EXPECT_EQ(car->rigid->constraints, 98);
+  EXPECT_EQ(car->rigid->constraints, kCourseHold);
 }
 
 }  // namespace

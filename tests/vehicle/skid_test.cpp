@@ -114,7 +114,7 @@ TEST_F(SkidTest, FirstMarkAfterTheLaunchLandsTheVehicleAndFreesItsBody) {
                              RigidbodyConstraints::FreezeRotationZ);
   SkidStep(0.2f, {0, 0, 10});
   EXPECT_FALSE(car->Isonground);
-  EXPECT_EQ(car->rigid->constraints, 98);
+  EXPECT_EQ(car->rigid->constraints, kCourseHold);
   SkidStep(0.6f, {0, 0, 10});
   EXPECT_TRUE(car->Isonground);
   EXPECT_EQ(car->rigid->constraints, RigidbodyConstraints::None);

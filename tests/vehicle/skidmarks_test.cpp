@@ -100,5 +100,36 @@ TEST_F(SkidmarksTest, NoRebuildInAFrameWithoutNewMarks) {
   EXPECT_EQ(Quads(), 3);
 }
 
+TEST_F(SkidmarksTest, HardSlidesLeaveWiderMarksAndOldMarksFade) {
+  marks->slipWidth = 0.6f;
+  marks->ageFade = 0.5f;
+  marks->opacity = 0.8f;
+  // Width across the trail of the newest quad, for a light and a hard slide.
+  auto widthOf = [&](float intensity, float x) {
+    Trail(2, x, intensity);
+    Steps(1);
+    const auto& v = mesh->vertices();
+    return Vector3::Distance(v[v.size() - 2], v[v.size() - 1]);
+  };
+  const float light = widthOf(0.2f, 0), hard = widthOf(1.0f, 3);
+  EXPECT_NEAR(hard, 0.275f, 1e-5f);
+  EXPECT_NEAR(light, 0.275f * (0.4f + 0.6f * 0.2f), 1e-5f);
+
+  // The newest mark has the whole alpha; one that has aged by half the ring has lost a quarter.
+  const int ring = marks->maxMarks;
+  Trail(ring / 2, 6, 1.0f);
+  Steps(1);
+  const auto& colors = mesh->colors();
+  const auto& v = mesh->vertices();
+  float newest = 0, oldest = 1;
+  for (std::size_t k = 0; k < colors.size(); ++k) {
+    if (std::fabs(v[k].x - 6) > 0.5f) continue;
+    newest = std::max(newest, colors[k].a);
+    oldest = std::min(oldest, colors[k].a);
+  }
+  EXPECT_NEAR(newest, 0.8f, 1e-4f);
+  EXPECT_NEAR(oldest, 0.8f * (1 - 0.5f * (ring / 2 - 1) / static_cast<float>(ring)), 1e-3f);
+}
+
 }  // namespace
 }  // namespace vehicle_test

@@ -19,6 +19,10 @@ namespace vehicle_test {
 
 using namespace platform;
 
+/// The freeze flags the garage and the run-up hold the vehicle with: position x, rotation y and z.
+inline constexpr int kCourseHold =
+    RigidbodyConstraints::FreezePositionX | RigidbodyConstraints::FreezeRotationY | RigidbodyConstraints::FreezeRotationZ;
+
 inline constexpr float kStep = 0.02f;
 
 /// Every line the game logs while it lives.

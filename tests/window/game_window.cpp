@@ -2,9 +2,6 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,8 +17,6 @@
 #include <stdexcept>
 #include <thread>
 
-extern char** environ;
-
 namespace windowtest {
 namespace fs = std::filesystem;
 using platform::render::Image;
@@ -31,18 +26,14 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using testsupport::ReadFile;
 
 void Nap() { std::this_thread::sleep_for(std::chrono::milliseconds(50)); }
 
 double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
-std::vector<std::string> Environment(const std::string& home, const EnvChanges& changes) {
+/// `changes` over the XDG folders in `home` and the silent sound driver.
+EnvChanges Isolated(const std::string& home, const EnvChanges& changes) {
   EnvChanges all = {{"XDG_CONFIG_HOME", home + "/config"},
                     {"XDG_DATA_HOME", home + "/data"},
                     {"XDG_STATE_HOME", home + "/state"},
@@ -51,47 +42,24 @@ std::vector<std::string> Environment(const std::string& home, const EnvChanges& 
                     // allocations as leaks and fail the run; the headless tests keep that check.
                     {"ASAN_OPTIONS", "detect_leaks=0"}};
   for (auto& [k, v] : changes) all[k] = v;
-  std::vector<std::string> out;
-  for (char** e = environ; *e; ++e) {
-    std::string entry = *e;
-    if (!all.count(entry.substr(0, entry.find('=')))) out.push_back(entry);
-  }
-  for (auto& [k, v] : all)
-    if (v) out.push_back(k + "=" + *v);
-  return out;
-}
-
-std::vector<char*> Pointers(std::vector<std::string>& strings) {
-  std::vector<char*> out;
-  for (auto& s : strings) out.push_back(s.data());
-  out.push_back(nullptr);
-  return out;
+  return all;
 }
 
 /// Runs a program to its end and returns its standard output; nullopt when it failed.
 std::optional<std::string> Capture(std::vector<std::string> argv) {
-  int fds[2];
-  if (pipe(fds) != 0) return std::nullopt;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-  posix_spawn_file_actions_addclose(&actions, fds[0]);
-  posix_spawn_file_actions_addclose(&actions, fds[1]);
-  auto args = Pointers(argv);
-  pid_t pid = 0;
-  int rc = posix_spawnp(&pid, argv[0].c_str(), &actions, nullptr, args.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(fds[1]);
-  std::string out;
-  if (rc == 0) {
-    char buffer[4096];
-    for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;) out.append(buffer, static_cast<std::size_t>(n));
-  }
-  close(fds[0]);
-  if (rc != 0) return std::nullopt;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+  std::string path = (fs::temp_directory_path() / "crashgame-capture-XXXXXX").string();
+  int fd = mkstemp(path.data());
+  if (fd < 0) return std::nullopt;
+  close(fd);
+  testsupport::ChildSpec spec;
+  spec.argv = std::move(argv);
+  spec.stdoutPath = path;
+  testsupport::ChildProcess child(spec);
+  const testsupport::ChildEnd end = child.Wait();
+  std::string out = ReadFile(path);
+  std::error_code ec;
+  fs::remove(path, ec);
+  if (!child.started() || end.status != 0) return std::nullopt;
   return out;
 }
 
@@ -183,50 +151,22 @@ std::string Finished::Describe() const {
 
 GameProcess::GameProcess(const WorkDir& dir, const std::vector<std::string>& args, const EnvChanges& env)
     : dir_(dir.path()) {
-  std::vector<std::string> argv = {CRASHGAME_BINARY};
-  argv.insert(argv.end(), args.begin(), args.end());
-  std::vector<std::string> envp = Environment(dir_, env);
-  std::string out = dir_ + "/game-stdout.txt", err = dir_ + "/game-stderr.txt";
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addchdir_np(&actions, dir_.c_str());
-  auto argPointers = Pointers(argv);
-  auto envPointers = Pointers(envp);
-  int rc = posix_spawn(&pid_, argv[0].c_str(), &actions, nullptr, argPointers.data(), envPointers.data());
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) {
-    pid_ = -1;
-    ADD_FAILURE() << "cannot start " << argv[0] << ": " << std::strerror(rc);
-  }
+  testsupport::ChildSpec spec;
+  spec.argv = {CRASHGAME_BINARY};
+  spec.argv.insert(spec.argv.end(), args.begin(), args.end());
+  spec.stdoutPath = dir_ + "/game-stdout.txt";
+  spec.stderrPath = dir_ + "/game-stderr.txt";
+  spec.workDir = dir_;
+  spec.env = Isolated(dir_, env);
+  child_ = std::make_unique<testsupport::ChildProcess>(spec);
+  if (!child_->started()) ADD_FAILURE() << child_->startError();
 }
 
-GameProcess::~GameProcess() {
-  if (pid_ > 0 && !finished_) {
-    kill(pid_, SIGKILL);
-    int status = 0;
-    waitpid(pid_, &status, 0);
-  }
-}
+GameProcess::~GameProcess() = default;
 
-void GameProcess::Reap(int waitStatus) {
-  Finished f;
-  if (WIFEXITED(waitStatus)) f.status = WEXITSTATUS(waitStatus);
-  if (WIFSIGNALED(waitStatus)) f.signal = WTERMSIG(waitStatus);
-  finished_ = f;
-}
+bool GameProcess::started() const { return child_->started(); }
 
-bool GameProcess::running() {
-  if (pid_ <= 0 || finished_) return false;
-  int status = 0;
-  if (waitpid(pid_, &status, WNOHANG) == pid_) {
-    Reap(status);
-    return false;
-  }
-  return true;
-}
+bool GameProcess::running() { return child_->running(); }
 
 bool GameProcess::WaitForFile(const std::string& name, double limitSeconds) {
   const std::string path = dir_ + "/" + name;
@@ -250,19 +190,11 @@ unsigned long GameProcess::WaitForWindow(const std::string& title, double limitS
 }
 
 Finished GameProcess::Wait(double limitSeconds) {
-  bool timedOut = false;
-  for (auto start = Clock::now(); running(); Nap()) {
-    if (SecondsSince(start) >= limitSeconds) {
-      kill(pid_, SIGKILL);
-      int status = 0;
-      waitpid(pid_, &status, 0);
-      Reap(status);
-      timedOut = true;
-      break;
-    }
-  }
-  Finished f = finished_.value_or(Finished{});
-  f.timedOut = timedOut;
+  testsupport::ChildEnd end = child_->Wait(limitSeconds);
+  Finished f;
+  f.status = end.status;
+  f.signal = end.signal;
+  f.timedOut = end.timedOut;
   f.out = ReadFile(dir_ + "/game-stdout.txt");
   f.err = ReadFile(dir_ + "/game-stderr.txt");
   return f;

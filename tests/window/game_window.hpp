@@ -8,11 +8,13 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/render/image.hpp"
+#include "tests/support/child_process.hpp"
 
 namespace windowtest {
 
@@ -47,8 +49,7 @@ std::string Fixture(const std::string& name);
 /// the scene name `sceneName`; everything else is the game's own assets (linked, not copied).
 std::string SingleSceneAssets(const WorkDir& dir, const std::string& sceneName, const std::string& sceneJsonPath);
 
-/// Environment changes for the child: a value sets the variable, nullopt removes it.
-using EnvChanges = std::map<std::string, std::optional<std::string>>;
+using testsupport::EnvChanges;
 
 struct Finished {
   int status = -1;  ///< exit status; -1 when it did not exit normally (killed, signal)
@@ -70,7 +71,7 @@ class GameProcess {
   GameProcess(const GameProcess&) = delete;
   GameProcess& operator=(const GameProcess&) = delete;
 
-  bool started() const { return pid_ > 0; }
+  bool started() const;
   bool running();
   /// Waits until `dir/name` exists (a script's `dump` marks a state); false when the game ended
   /// first or `limitSeconds` went by.
@@ -82,9 +83,7 @@ class GameProcess {
 
  private:
   std::string dir_;
-  pid_t pid_ = -1;
-  std::optional<Finished> finished_;
-  void Reap(int waitStatus);
+  std::unique_ptr<testsupport::ChildProcess> child_;
 };
 
 /// Runs the game to its end (no window interaction), killed after `limitSeconds`.

@@ -279,6 +279,10 @@ TEST_F(WindowTest, Level1IsPlayedWithThePointerAndTheKeyboard) {
   ExpectDrawn(finish, "finish page");
   ExpectDrawn(orbit, "orbit");
   EXPECT_GT(MeanDifference(finish, orbit), 2.0) << "the camera did not move around the wreck under the finish page";
+  // The finish page keeps to the left half; the camera shows the wreck, large, in the right one.
+  constexpr Region kRightHalf{0.55f, 0.1f, 1.0f, 0.95f};
+  if (body) ExpectVehicle(finish, *body, kRightHalf, 0.05, "finish page");
+  if (body) ExpectVehicle(orbit, *body, kRightHalf, 0.05, "orbit");
 }
 
 // ---- without a window

@@ -75,11 +75,19 @@ std::string PrefabPath(const Json& reference) {
   return s.rfind(scheme, 0) == 0 ? s.substr(scheme.size()) : s;
 }
 
-Json MeshObject(const std::string& name, const std::string& mesh) {
+/// Painted panels and glass catch the sun; tyres stay matte.
+enum class Finish { Matte, Paint };
+
+Json MeshObject(const std::string& name, const std::string& mesh, Finish finish = Finish::Paint) {
+  Json material{{"vertexColors", true}};
+  if (finish == Finish::Paint) {
+    material["specular"] = 0.55;
+    material["shininess"] = 48;
+  }
   Json o;
   o["name"] = name;
   o["components"] = Json::array({Json{{"class", "MeshFilter"}, {"mesh", fs::path(mesh).replace_extension().string()}},
-                                 Json{{"class", "MeshRenderer"}, {"material", Json{{"vertexColors", true}}}}});
+                                 Json{{"class", "MeshRenderer"}, {"material", material}}});
   return o;
 }
 
@@ -180,7 +188,7 @@ Json Assemble(const Json& entry, const Json& settings, const std::string& exhaus
                                           {"suspensionSpring", Json{{"spring", std::round(kReferenceSpring * scale)},
                                                                     {"damper", std::round(kReferenceDamper * scale)},
                                                                     {"targetPosition", Round3(kSpringTargetPosition)}}}}})}});
-    Json mesh = MeshObject("Mesh", wheelMesh);
+    Json mesh = MeshObject("Mesh", wheelMesh, Finish::Matte);
     if (w.value("mirrored", false)) mesh["rotation"] = Json::array({0, 180, 0});
     wheelModels.push_back(Json{{"name", wheelName}, {"position", Array(centre)}, {"children", Json::array({mesh})}});
     wheels.push_back(Json{{"wheelCollider", "Wheels/" + wheelName},

@@ -5,7 +5,8 @@
 
 Output, under the assets folder:
     scenes/AdManager.json                        the start-up scene (admanager.py)
-    scenes/Theme1.json ... scenes/Theme10.json   one course, its light and colours, and the shared pieces
+    scenes/Theme1.json ... scenes/Theme10.json   one course, its light, atmosphere and scenery, and the shared pieces
+    meshes/scenery/*.obj                         the models the themed scenery is made of
     prefabs/ui/SessionUI.json                    the canvas with every page of a level scene
     prefabs/ui/pin_swing.json                    the multiplier wheel's pin animation
     prefabs/ui/page_out.json                     the pages' leave animation ("Out")
@@ -25,6 +26,8 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import admanager  # noqa: E402
 import course  # noqa: E402
+import scenery  # noqa: E402
+import scenery_meshes  # noqa: E402
 import ui  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -144,7 +147,9 @@ def camera_moves():
 def camera_rig(level):
     sky = level["colors"]["sky"]
     return {"name": "CameraRig", "position": [round(v, 3) for v in RIG_POSITION], "rotation": [RIG_PITCH, 0, 0], "components": [
-        {"class": "C_Camera", "Cameraanimator": "/CameraRig/Main Camera"}], "children": [
+        # Closer in flight and at the wreck, which then sits in the right half beside the finish page.
+        {"class": "C_Camera", "Cameraanimator": "/CameraRig/Main Camera", "framedShare": 0.15, "orbitScreenX": 0.5}],
+        "children": [
         {"name": "Main Camera", "tag": "MainCamera", "components": [
             {"class": "Camera", "fieldOfView": 50, "clearFlags": 2, "backgroundColor": sky, "farClipPlane": 1500},
             {"class": "AudioListener"},
@@ -174,7 +179,10 @@ def scene(n, level):
         {"name": "InputManager", "components": [{"class": "C_InputManager", "gas": "/Canvas/InGame/Throttle"}]},
         camera_rig(level),
         lights(level),
-        course.course(level),
+        scenery.atmosphere(n, level),
+        {"name": "SlowMotion", "components": [{"class": "C_SlowMotion"}]},
+        scenery.ground_dust(n, level),
+        scenery.dress(n, level, course.course(level)),
     ]}
 
 
@@ -216,6 +224,7 @@ def main():
     write(root, "ScriptableObjects/C_PlayerVehicles.json", catalogue(vehicles))
     for n, level in enumerate(levels, 1):
         write(root, f"scenes/Theme{n}.json", scene(n, level))
+    scenery_meshes.write_all(os.path.join(root, scenery.SCENERY_MESHES))
     admanager.write(root)
     write(root, "build.json", {"scenes": ["AdManager"] + [f"Theme{n}" for n in range(1, len(levels) + 1)]})
     if not args.no_pictures:

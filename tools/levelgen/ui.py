@@ -43,12 +43,26 @@ def node(name, rt, components=(), children=(), active=True):
     return o
 
 
+SKIN = "prefabs/ui/skin/"
+
+
 def text_component(value="", size=28, color=WHITE, align=MIDDLE_CENTER, bold=True):
     t = {"class": "Text", "text": value, "fontSize": size, "color": color, "alignment": align,
          "raycastTarget": False, "horizontalOverflow": 1}
+    if size >= 18:
+        # Large texts stand over the 3D world: a drop shadow keeps them readable on every sky.
+        t["shadowColor"] = [0, 0, 0, 0.55]
+        t["shadowOffset"] = [1.5, -1.5] if size < 26 else [2, -2] if size < 44 else [3, -3]
     if bold:
         t["fontStyle"] = 1
     return t
+
+
+def fitted(o, smallest):
+    """A label whose text shrinks (down to `smallest`) to stay inside its rectangle."""
+    t = next(c for c in o["components"] if c["class"] == "Text")
+    t.update({"bestFit": True, "minSize": smallest, "maxSize": t["fontSize"], "horizontalOverflow": 0})
+    return o
 
 
 def label(name, rt, value="", size=28, color=WHITE, align=MIDDLE_CENTER, active=True):
@@ -66,7 +80,12 @@ def image_component(color=WHITE, fill=None, catches=True, fill_method=0, sprite=
 
 
 def panel(name, rt, color=PANEL, children=(), active=True, catches=True):
-    return node(name, rt, [image_component(color, catches=catches)], children, active)
+    """A rounded panel with a soft shadow (the skin's 9-sliced picture, tinted)."""
+    return node(name, rt, [image_component(color, catches=catches, sprite=SKIN + "panel.png")], children, active)
+
+
+def icon(name, rt, picture, color=WHITE, active=True):
+    return node(name, rt, [image_component(color, catches=False, sprite=SKIN + picture + ".png")], active=active)
 
 
 def call(operation, target="GameManager", cls="C_GameManager", argument=None, object_argument=None):
@@ -79,7 +98,7 @@ def call(operation, target="GameManager", cls="C_GameManager", argument=None, ob
 
 
 def button(name, rt, caption, calls, color=BLUE, size=30, children=(), active=True, sound=True):
-    components = [image_component(color), {"class": "Button", "onClick": calls}]
+    components = [image_component(color, sprite=SKIN + "button.png"), {"class": "Button", "onClick": calls}]
     if sound:
         components.append({"class": "C_ButtonSound"})
     kids = [label("Label", stretch(), caption, size)] if caption is not None else []
@@ -234,10 +253,9 @@ def main_menu():
         upgrades.append(button(key, rect((0.5, 0), pos=(x, 120), size=(270, 150)), None, [call(operation)], color, children=[
             label("Title", rect((0.5, 1), pos=(0, -26), size=(260, 40)), title, 30),
             label("Level", rect((0.5, 0.5), pos=(0, 4), size=(260, 34)), "Level: 0", 24),
-            node("Coin", rect((0.5, 0), pos=(-50, 28), size=(24, 24)), [image_component([1, 0.85, 0.2, 1], catches=False)]),
+            icon("Coin", rect((0.5, 0), pos=(-50, 28), size=(30, 30)), "coin"),
             label("Price", rect((0.5, 0), pos=(40, 28), size=(140, 34)), "0", 26, align=MIDDLE_LEFT),
-            panel("WatchVideo", rect((1, 1), pos=(-34, -24), size=(64, 36)), GREEN, [
-                label("Label", stretch(), "AD", 22)], active=False, catches=False),
+            icon("WatchVideo", rect((1, 1), pos=(-22, -22), size=(32, 32)), "video", active=False),
         ]))
     settings_popup = settings_page()
     return page("MainMenu", [
@@ -250,7 +268,7 @@ def main_menu():
         button("LevelsButton", rect((0, 0.5), pos=(150, -10), size=(240, 80)), "LEVELS",
                [call("OpenMenu", object_argument="Levels")], BLUE),
         button("SettingsButton", rect((1, 1), pos=(-150, -120), size=(240, 70)), "SETTINGS",
-               [call("Opensettingspage")], GREY),
+               [call("Opensettingspage")], GREY, children=[icon("Gear", rect((0, 0.5), pos=(20, 0), size=(26, 26)), "gear")]),
         *upgrades,
         *tutorial_menu_items(),
         settings_popup,
@@ -259,7 +277,7 @@ def main_menu():
 
 def coins(name, rt):
     return panel(name, rt, [0, 0, 0, 0.5], [
-        node("Coin", rect((0, 0.5), pos=(30, 0), size=(34, 34)), [image_component(ACCENT, catches=False)]),
+        icon("Coin", rect((0, 0.5), pos=(30, 0), size=(38, 38)), "coin"),
         label("Value", rect((0, 0.5), pos=(150, 0), size=(190, 50)), "1000", 32, align=MIDDLE_LEFT),
     ], catches=False)
 
@@ -271,7 +289,8 @@ def garage(vehicles):
     for i, v in enumerate(vehicles):
         x = (i - (count - 1) / 2) * (width + 16)
         cards.append(panel(f"Card{i}", rect((0.5, 0), pos=(x, 150), size=(width, 150)), PANEL_LIGHT, [
-            label("Name", rect((0.5, 1), pos=(0, -22), size=(width - 10, 34)), v["title"], 24),
+            # Narrower than the card and shrunk to fit: the ownership mark in its corner stays clear.
+            fitted(label("Name", rect((0.5, 1), pos=(0, -22), size=(width - 70, 34)), v["title"], 24), 14),
             label("SpeedCaption", rect((0, 1), pos=(40, -56), size=(70, 24)), "SPD", 18, align=MIDDLE_LEFT),
             bar("Speed", rect((0, 1), pos=(120, -56), size=(110, 14)), ACCENT, v["speedBar"]),
             label("HandlingCaption", rect((0, 1), pos=(40, -82), size=(70, 24)), "HDL", 18, align=MIDDLE_LEFT),
@@ -279,7 +298,7 @@ def garage(vehicles):
             label("Price", rect((0.5, 0), pos=(0, 22), size=(width - 10, 30)),
                   "FREE" if v["price"] <= 0 else str(v["price"]), 22, ACCENT),
             panel("Owned", rect((1, 1), pos=(-20, -20), size=(28, 28)), GREEN, active=False, catches=False),
-            panel("Locked", rect((1, 1), pos=(-20, -20), size=(28, 28)), RED, active=False, catches=False),
+            icon("Locked", rect((1, 1), pos=(-20, -20), size=(28, 28)), "lock", active=False),
         ], catches=False))
     details = [{"Vehiclename": v["title"],
                 "Speedimg": f"Garage/Card{i}/Speed/Fill", "Handlingimg": f"Garage/Card{i}/Handling/Fill",
@@ -298,7 +317,7 @@ def garage(vehicles):
             label("HandlingCaption", rect((0, 1), pos=(70, -80), size=(130, 30)), "HANDLING", 22, align=MIDDLE_LEFT),
             bar("Handling", rect((0, 1), pos=(230, -80), size=(150, 18)), BLUE, 0.1),
         ], catches=False),
-        label("Price", rect((0.5, 0.5), pos=(0, 200), size=(300, 50)), "", 34, ACCENT),
+        label("Price", rect((0.5, 0.5), pos=(0, 255), size=(300, 50)), "", 34, ACCENT),  # above the tallest car
         button("Previous", rect((0, 0.5), pos=(70, 0), size=(90, 120)), "<", [call("PreviousVehicle")], GREY, 60),
         button("Next", rect((1, 0.5), pos=(-70, 0), size=(90, 120)), ">", [call("NextVehicle")], GREY, 60),
         button("Select", rect((0.5, 0), pos=(0, 300), size=(300, 80)), "SELECT", [call("SelectVehicle"),
@@ -325,7 +344,9 @@ def level_page(level_names):
                  [image_component(WHITE, catches=False, sprite=f"prefabs/ui/pictures/level{n}.png")]),
             label("Number", rect((0.5, 0), pos=(0, 64), size=(200, 40)), f"LEVEL {n}", 30),
             label("Name", rect((0.5, 0), pos=(0, 28), size=(210, 30)), level_names[n - 1] if n <= len(level_names) else "", 20, [0.8, 0.85, 0.95, 1]),
-            panel("Lock", stretch(), [0, 0, 0, 0.65], [label("Label", stretch(), "LOCKED", 30, RED)], catches=False),
+            panel("Lock", stretch(), [0, 0, 0, 0.65], [
+                icon("Icon", rect((0.5, 0.5), pos=(0, 30), size=(56, 56)), "lock"),
+                label("Label", rect((0.5, 0.5), pos=(0, -30), size=(200, 40)), "LOCKED", 30, RED)], catches=False),
         ]))
     content = node("Content", rect((0, 0.5), pos=(0, 0), size=(130 + 10 * 250 - 20, 240), pivot=(0, 0.5)), [], buttons)
     viewport = node("Viewport", rect((0, 0.5), (1, 0.5), (0, -10), (-80, 260)), [image_component([0, 0, 0, 0.2]), {"class": "RectMask2D"}], [content])
@@ -371,14 +392,16 @@ def in_game():
             label("BonusCaption", rect((0, 1), pos=(80, -130), size=(140, 36)), "BONUS", 22, align=MIDDLE_LEFT),
             label("Bonus", rect((1, 1), pos=(-80, -130), size=(140, 36)), "0", 28, align=MIDDLE_RIGHT),
         ], catches=False),
-        panel("Speedometer", rect((1, 0), pos=(-150, 150), size=(240, 240)), [0, 0, 0, 0.5], [
-            node("Needle", rect((0.5, 0.5), pos=(0, 0), size=(10, 100), pivot=(0.5, 0.0)),
+        node("Speedometer", rect((1, 0), pos=(-150, 195), size=(240, 240)), [], [
+            icon("Face", stretch(), "dial"),
+            node("Needle", rect((0.5, 0.5), pos=(0, 0), size=(7, 96), pivot=(0.5, 0.0)),
                  [image_component(RED, catches=False)]),
+            icon("Hub", rect((0.5, 0.5), pos=(0, 0), size=(22, 22)), "coin", [0.35, 0.35, 0.4, 1]),
             label("Speed", rect((0.5, 0.5), pos=(0, -60), size=(160, 50)), "0", 40),
             label("Unit", rect((0.5, 0.5), pos=(0, -95), size=(160, 30)), "KM/H", 20),
             label("LaunchCaption", rect((0.5, 1), pos=(0, 18), size=(220, 30)), "LAUNCH", 20, [0.8, 0.85, 0.95, 1]),
             label("LaunchSpeed", rect((0.5, 1), pos=(0, 46), size=(220, 34)), "", 28, ACCENT),
-        ], catches=False),
+        ]),
         panel("Boost", rect((1, 0.5), pos=(-60, 190), size=(40, 220)), [0, 0, 0, 0.5], [
             node("Gauge", stretch(4), [image_component(ACCENT, fill=0.0, catches=False, fill_method=1)]),
             label("Caption", rect((0.5, 0), pos=(0, -24), size=(120, 30)), "BOOST", 20),
@@ -418,12 +441,16 @@ def throttle():
 
 
 def finish_page():
+    """The results, the multiplier wheel and the buttons in one column on the left half of the screen,
+    the figures from the top and the wheel and buttons from the bottom, short enough for the wide
+    screens' canvas (about 620 units tall at 21:9), so the camera can show the wreck in the right half
+    at every window shape from 4:3 to 21:9."""
     rows = []
     for i, (key, caption) in enumerate((("Distance", "DISTANCE"), ("Destruction", "DESTRUCTION"), ("Reward", "BASE"),
                                         ("Bonus", "BONUS"), ("Score", "SCORE"), ("Best", "BEST DISTANCE"))):
-        y = -40 - i * 52
-        rows.append(label(f"{key}Caption", rect((0, 1), pos=(150, y), size=(260, 44)), caption, 26, align=MIDDLE_LEFT))
-        figure = label(key, rect((1, 1), pos=(-120, y), size=(200, 44)), "0", 32,
+        y = -28 - i * 39
+        rows.append(label(f"{key}Caption", rect((0, 1), pos=(150, y), size=(260, 36)), caption, 22, align=MIDDLE_LEFT))
+        figure = label(key, rect((1, 1), pos=(-120, y), size=(200, 36)), "0", 28,
                        ACCENT if key == "Score" else WHITE, MIDDLE_RIGHT)
         # Each figure slides in and counts up once the one above it has.
         slide = {"class": "SC_ButtonSlideAnimation", "slideFrom": SLIDE_RIGHT, "actWhenEnabled": True}
@@ -434,34 +461,36 @@ def finish_page():
         previous = key
     wheel_segments = []
     for angle, value in ((75, "x2"), (42, "x3"), (0, "x4"), (-42, "x5"), (-75, "x6")):
-        r = 120
+        r = 78
         x, y = -math.sin(math.radians(angle)) * r, math.cos(math.radians(angle)) * r
-        wheel_segments.append(label(f"Segment{value}", rect((0.5, 0), pos=(round(x), round(y)), size=(70, 40)), value, 30,
-                                    ACCENT))
-    wheel = sliding_in(panel("Wheel", rect((1, 0.5), pos=(-270, 10), size=(360, 330)), PANEL, [
-        label("Title", rect((0.5, 1), pos=(0, -26), size=(340, 40)), "MULTIPLY YOUR COINS", 24),
-        node("Dial", rect((0.5, 0), pos=(0, 90), size=(10, 10)), [], [
+        wheel_segments.append(label(f"Segment{value}", rect((0.5, 0), pos=(round(x), round(y)), size=(50, 30)), value, 22,
+                                    WHITE))
+    wheel = sliding_in(panel("Wheel", rect((0, 0), pos=(280, 185), size=(520, 170)), PANEL, [
+        label("Title", rect((0.5, 1), pos=(0, -17), size=(500, 30)), "MULTIPLY YOUR COINS", 20),
+        node("Dial", rect((0, 0), pos=(130, 20), size=(10, 10)), [], [
+            # The painted segments lie exactly over the pin angles the session pays each multiplier.
+            icon("Face", rect((0.5, 0.5), pos=(0, 50), size=(200, 100)), "wheel"),
             *wheel_segments,
-            node("Pin", rect((0.5, 0.5), pos=(0, 0), size=(12, 100), pivot=(0.5, 0.0)),
+            node("Pin", rect((0.5, 0.5), pos=(0, 0), size=(8, 66), pivot=(0.5, 0.0)),
                  [image_component(RED, catches=False), {"class": "Animator", "controller": "prefabs/ui/pin_swing"}]),
         ]),
-        button("FreeCoins", rect((0.5, 0), pos=(0, 45), size=(300, 70)), "CLAIM (AD)", [call("Freecoinsclicked")], PURPLE, 28),
+        button("FreeCoins", rect((0, 0), pos=(385, 62), size=(230, 64)), "CLAIM (AD)", [call("Freecoinsclicked")], PURPLE, 24),
     ]))
     return page("Finish", [
-        label("Title", rect((0.5, 1), pos=(0, -50), size=(800, 70)), "RESULTS", 56, ACCENT),
-        panel("Figures", rect((0, 0.5), pos=(330, 20), size=(560, 340)), PANEL, rows),
+        label("Title", rect((0, 1), pos=(280, -34), size=(520, 52)), "RESULTS", 44, ACCENT),
+        panel("Figures", rect((0, 1), pos=(280, -215), size=(520, 250)), PANEL, rows),
         wheel,
-        button("Restart", rect((0.5, 0), pos=(-180, 100), size=(300, 90)), "RESTART", [call("Restart", argument=False)], BLUE, 36,
-               children=[button("Rewarded", rect((0.5, 0), pos=(360, 45), size=(300, 90)), "RESTART (AD)",
-                                [call("Restart", argument=True)], PURPLE, 28)]),
-        button("Next", rect((0.5, 0), pos=(180, 100), size=(300, 150)), None, [call("CheckAndLoadNextScene")], GREEN, children=[
-            node("Picture", rect((0.5, 1), pos=(0, -50), size=(160, 90)),
+        button("Restart", rect((0, 0), pos=(102, 50), size=(165, 80)), "RESTART", [call("Restart", argument=False)], BLUE, 26,
+               children=[button("Rewarded", rect((0.5, 0.5), pos=(178, 0), size=(170, 80)), "RESTART (AD)",
+                                [call("Restart", argument=True)], PURPLE, 20)]),
+        button("Next", rect((0, 0), pos=(453, 52), size=(170, 88)), None, [call("CheckAndLoadNextScene")], GREEN, children=[
+            node("Picture", rect((0.5, 1), pos=(0, -28), size=(88, 50)),
                  [image_component(WHITE, catches=False, sprite="prefabs/ui/pictures/level2.png")]),
-            label("Label", rect((0.5, 0), pos=(0, 25), size=(280, 40)), "NEXT LEVEL", 32),
+            label("Label", rect((0.5, 0), pos=(0, 15), size=(160, 26)), "NEXT LEVEL", 22),
         ], active=False),
-        label("Confetti", rect((0.5, 1), pos=(0, -110), size=(900, 50)), "* * *  RUN OVER  * * *", 30, GREEN, active=False),
+        label("Confetti", rect((0, 1), pos=(280, -72), size=(520, 30)), "* * *  RUN OVER  * * *", 24, GREEN, active=False),
         label("RewardGranted", rect((0.5, 0.5), pos=(0, 0), size=(700, 90)), "REWARD GRANTED!", 60, ACCENT, active=False),
-    ], color=[0, 0, 0, 0.35], components=[leaves()])
+    ], color=[0, 0, 0, 0.2], components=[leaves()])
 
 
 def loading_page():
