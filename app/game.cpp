@@ -18,6 +18,7 @@
 #include "platform/core/log.hpp"
 #include "platform/device/device.hpp"
 #include "platform/device/settings_table.hpp"
+#include "platform/net/http.hpp"
 #include "platform/net/reachability.hpp"
 #include "platform/prefs/player_prefs.hpp"
 #include "platform/scene/loader.hpp"
@@ -178,7 +179,11 @@ int Main(int argc, const char* const* argv, std::istream& in, std::ostream& out,
   platform::Device::SetHeadless(o.headless);
   platform::Device::SetIdentity(settings::packageIdentifier.Get(), settings::productName.Get());
   platform::Device::SetFullScreen(settings::fullscreen.Get());
-  platform::Reachability::Set(platform::NetworkReachability::Lan);
+  platform::Reachability::Set(*platform::Reachability::Parse(settings::network.Get()));
+  platform::HttpOptions http;
+  http.connectTimeoutMs = settings::httpConnectTimeoutMs.Get();
+  http.totalTimeoutMs = settings::httpTimeoutMs.Get();
+  platform::Http::SetOptions(http);
 
   platform::AudioSystem::SetBackend(o.headless ? platform::audio::BackendKind::Silent
                                                : platform::audio::BackendKind::OpenAL);
@@ -223,6 +228,8 @@ int Main(int argc, const char* const* argv, std::istream& in, std::ostream& out,
     }
     if (window) window->Detach();
   }
+  // Transfers still running end with the game; nothing waits for them.
+  platform::Http::Shutdown();
   platform::PlayerPrefs::Install(nullptr);
   // Prefab templates and cached assets go while the engine's handle table still exists.
   platform::Resources::Clear();

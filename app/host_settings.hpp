@@ -23,8 +23,9 @@ inline const Setting<int> frameCap{"frameCap", 0, "frames per second at most; 0 
 
 inline const Text configServer{"configServer", "file:remote/config/", "base address of the main configuration document", {.fileAddress = true}};
 inline const Text promotionServer{"promotionServer", "file:remote/promotion/", "base address of the promotion documents", {.fileAddress = true}};
-inline const Text perAppServer{"perAppServer", "file:remote/perapp/", "base address of the per-app documents", {.fileAddress = true}};
-inline const Text geoIpService{"geoIpService", "file:remote/geoip/json", "address of the IP-geolocation answer", {.fileAddress = true}};
+inline const Text network{"network", "lan", "reachability at launch: `lan`, `carrier` or `none` (start offline)", {.choices = {"lan", "carrier", "none"}}};
+inline const Setting<int> httpConnectTimeoutMs{"httpConnectTimeoutMs", 5000, "time-out of every HTTP request to connect, ms", {.minimum = 1, .maximum = 600000}};
+inline const Setting<int> httpTimeoutMs{"httpTimeoutMs", 15000, "time-out of every HTTP request as a whole, ms", {.minimum = 1, .maximum = 600000}};
 // clang-format on
 
 }  // namespace crashgame::app::settings

@@ -7,7 +7,7 @@ packages=(
   build-essential cmake pkg-config git
   libbullet-dev libsdl2-dev libepoxy-dev libgl1-mesa-dri libopenal-dev libsndfile1-dev libstb-dev
   libpugixml-dev libcurl4-openssl-dev libsqlite3-dev nlohmann-json3-dev libcli11-dev libspdlog-dev
-  libcpp-httplib-dev libgtest-dev libgmock-dev libbenchmark-dev
+  libcpp-httplib-dev libssl-dev libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core xvfb xauth xdotool
   python3 dpkg-dev desktop-file-utils clang-format clang-tidy
 )

@@ -3,7 +3,9 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <cctype>
 #include <cstring>
+#include <string_view>
 #include <thread>
 
 #include "platform/core/log.hpp"
@@ -45,7 +47,28 @@ void OpenOnDesktop(const std::string& url) {
 }
 }  // namespace
 
+bool Device::IsOpenableURL(const std::string& url) {
+  auto after = [&](std::string_view scheme) -> std::string_view {
+    if (url.size() <= scheme.size()) return {};
+    for (std::size_t i = 0; i < scheme.size(); ++i)
+      if (std::tolower(static_cast<unsigned char>(url[i])) != scheme[i]) return {};
+    return std::string_view(url).substr(scheme.size());
+  };
+  std::string_view rest = after("https://");
+  if (rest.empty()) rest = after("http://");
+  if (rest.empty()) rest = after("market://");
+  if (rest.empty() || rest.front() == '/' || rest.front() == '-') return false;
+  // No spaces or control characters: an address is one word.
+  for (unsigned char c : url)
+    if (c <= 0x20 || c == 0x7F) return false;
+  return true;
+}
+
 void Device::OpenURL(const std::string& url) {
+  if (!IsOpenableURL(url)) {
+    log::Warning("device", "refused to open an address that is not http, https or the store: " + url.substr(0, 80));
+    return;
+  }
   AutomationRegistry::RecordOpenedUrl(url);
   log::Info("device", "open " + url);
   if (State().desktopLinks) OpenOnDesktop(url);

@@ -13,7 +13,11 @@ namespace platform {
 class Device {
  public:
   /// Opens `url` with the system (a web page, a store page). Never blocks; failures are logged.
+  /// Addresses come from outside (remote documents): only http, https and the store's market://
+  /// open; anything else is refused with one log line and not recorded. The desktop opener gets
+  /// the address as one argument, never through a shell.
   static void OpenURL(const std::string& url);
+  static bool IsOpenableURL(const std::string& url);
   /// Asks the host to end the game after the current frame.
   static void Quit();
   static bool quitRequested();

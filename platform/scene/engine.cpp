@@ -80,7 +80,12 @@ Engine::~Engine() {
   keepAlive_.reset();
   doomedObjects_.clear();
   doomedComponents_.clear();
+  // The systems leave the table before any is destroyed: one whose teardown looks another up (an ad
+  // giving the sound back, say) finds nothing rather than a system half torn down.
+  auto systems = std::move(systems_);
   systems_.clear();
+  systemOrder_.clear();
+  systems.clear();
   if (g_engine == this) g_engine = nullptr;
 }
 

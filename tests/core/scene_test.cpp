@@ -438,4 +438,20 @@ TEST(SequenceLifetimeTest, DestroyingASuspendedSequenceReleasesItsCapturesOnce) 
   engine.Tick(0.02f);
   EXPECT_EQ(watch.use_count(), 0) << "every owner let go exactly once";
 }
+struct LookedUpSystem : EngineSystem {};
+struct LookingUpSystem : EngineSystem {
+  static inline int lookupsThatFoundASystem = -1;
+  ~LookingUpSystem() override {
+    lookupsThatFoundASystem = Engine::Get().FindSystem<LookedUpSystem>() != nullptr ? 1 : 0;
+  }
+};
+
+TEST(EngineTest, ASystemTornDownWithTheEngineFindsNoOtherSystem) {
+  {
+    Engine engine;
+    engine.System<LookedUpSystem>();
+    engine.System<LookingUpSystem>();
+  }
+  EXPECT_EQ(LookingUpSystem::lookupsThatFoundASystem, 0);
+}
 }  // namespace

@@ -49,7 +49,9 @@ TEST(AdsWindowTest, TheInterstitialClosesWithItsXAndAWatchedVideoPaysButASkipped
   const std::string title = "crashgame ads window test " + std::to_string(getpid());
   GameProcess game(dir, {"--windowed", "--script", Fixture("ads.txt"), "--data-dir", dir / "data", "--seed", "7",
                          "--width", std::to_string(kWidth), "--height", std::to_string(kHeight), "--set",
-                         "productName=" + title, "--set", "adNetwork=desktop"});
+                         "productName=" + title, "--set", "adNetwork=desktop",
+                         // no remote configuration: its launch ad and menu promotion would come first
+                         "--set", "configServer=file:none/", "--set", "promotionServer=file:none/"});
   unsigned long window = game.WaitForWindow(title, kStepLimit);
   ASSERT_NE(window, 0u) << game.Wait(1).Describe();
   const std::string id = std::to_string(window);

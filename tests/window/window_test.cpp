@@ -105,9 +105,12 @@ std::string UniqueTitle() {
   return "crashgame window test " + std::to_string(getpid()) + "-" + std::to_string(++count);
 }
 
+/// The game as these tests drive it: no remote configuration (its launch ad and menu promotion
+/// would stand in front of what the tests click).
 std::vector<std::string> WindowedArgs(const WorkDir& dir, const std::string& script, const std::string& title) {
   return {"--windowed", "--script", script, "--data-dir", dir / "data", "--seed", "7", "--width",
-          std::to_string(kWidth), "--height", std::to_string(kHeight), "--set", "productName=" + title};
+          std::to_string(kWidth), "--height", std::to_string(kHeight), "--set", "productName=" + title,
+          "--set", "configServer=file:none/", "--set", "promotionServer=file:none/"};
 }
 
 /// Whatever a test held down in the shared X server is let go, however the test ends.

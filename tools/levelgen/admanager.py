@@ -110,12 +110,27 @@ def toast():
                 [label("Text", stretch(), "", 28, WHITE, MIDDLE_CENTER)])
 
 
+def menu_promotion():
+    """The menu promotion: a full-screen picture (a button) with a close button that pops in late.
+    MenuAdPage sits on the holder so that its delayed call runs while the page is hidden."""
+    p = f"{CANVAS}/MenuAd/Page"
+    return node("MenuAd", stretch(), [{"class": "MenuAdPage", "Page": p, "MenuAdImg": f"{p}/Picture", "CloseBtn": f"{p}/Close"}], [
+        node("Page", stretch(), [image_component(DIM), {"class": "PageMarker"}], [
+            node("Picture", rect(size=(960, 540)), [
+                {"class": "RawImage", "color": [1, 1, 1, 0]},
+                {"class": "Button", "onClick": [ui.call("MenuAdClick", target=f"{CANVAS}/MenuAd", cls="MenuAdPage")]}]),
+            button("Close", rect(pos=(450, 240), size=(72, 72)), "X",
+                   [ui.call("Close", target=f"{CANVAS}/MenuAd", cls="MenuAdPage")], GREY, 36, sound=False),
+        ]),
+    ])
+
+
 def ad_canvas():
     return node("AdCanvas", rect(), [
         {"class": "Canvas", "uiScaleMode": 1, "referenceResolution": ui.REFERENCE, "matchWidthOrHeight": 0.5,
          "sortingOrder": 100},
         {"class": "KeepAlive"},
-    ], [loading_screen(), gift_box(), coins_added(), watch_to_unlock(), toast()])
+    ], [loading_screen(), gift_box(), coins_added(), watch_to_unlock(), menu_promotion(), toast()])
 
 
 def mesh_parts(mesh):
@@ -155,7 +170,7 @@ def ad_manager(assets):
     ]}
     return {"name": "AdManager", "components": [
         {"class": "KeepAlive"}, manager, {"class": "AdController", "StartWithoutConfiguration": True}, {"class": "Watchvideocallback"},
-        {"class": "CallbacksController"},
+        {"class": "CallbacksController"}, {"class": "DataHandler"}, {"class": "XMLReader"},
     ], "children": [particles_camera, showroom]}
 
 

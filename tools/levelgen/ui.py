@@ -269,6 +269,11 @@ def main_menu():
                [call("OpenMenu", object_argument="Levels")], BLUE),
         button("SettingsButton", rect((1, 1), pos=(-150, -120), size=(240, 70)), "SETTINGS",
                [call("Opensettingspage")], GREY, children=[icon("Gear", rect((0, 0.5), pos=(20, 0), size=(26, 26)), "gear")]),
+        # Another game of the publisher, the next one each time the menu comes up.
+        node("MoreGames", rect((0, 0.5), pos=(110, -120), size=(120, 120)), [
+            image_component(WHITE),
+            {"class": "OtherGameController", "OtherGameImage": "MainMenu/MoreGames"},
+            {"class": "Button", "onClick": [call("MGBtnClick", target="MainMenu/MoreGames", cls="OtherGameController")]}]),
         *upgrades,
         *tutorial_menu_items(),
         settings_popup,
