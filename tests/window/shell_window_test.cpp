@@ -35,7 +35,9 @@ TEST(ShellWindow, EscapeTogglesTheExitConfirmationAndTheSoundButtonMutes) {
   WorkDir dir;
   const std::string title = "crashgame shell window test " + std::to_string(::getpid());
   GameProcess game(dir, {"--windowed", "--script", Fixture("shell.txt"), "--data-dir", dir / "data", "--seed", "7",
-                         "--width", "1280", "--height", "720", "--set", "productName=" + title});
+                         "--width", "1280", "--height", "720", "--set", "productName=" + title,
+                         // No configuration: no launch interstitial or menu promotion over the menu.
+                         "--set", "configServer=file:none/", "--set", "promotionServer=file:none/"});
   const unsigned long window = game.WaitForWindow(title, kStepLimit);
   ASSERT_NE(window, 0u) << game.Wait(1).Describe();
   const std::string id = std::to_string(window);
