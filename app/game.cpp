@@ -26,6 +26,7 @@
 #include "platform/social_sdk/social_sdk.hpp"
 #include "platform/prefs/player_prefs.hpp"
 #include "platform/scene/loader.hpp"
+#include "ui/ui_shell.hpp"
 
 namespace crashgame::app {
 namespace fs = std::filesystem;
@@ -33,12 +34,15 @@ namespace fs = std::filesystem;
 namespace {
 
 /// Defaults, then the settings file, then --set, then the window flags. False after one line on `err`.
+/// `screenNamed` tells whether any of them named the screen mode (the player's explicit choice).
 bool LoadSettings(const LaunchOptions& o, const std::string& file, bool fileFound, platform::SettingsTable& table,
-                  std::ostream& err) {
+                  bool& screenNamed, std::ostream& err) {
+  screenNamed = o.fullscreen.has_value();
   std::string why;
   if (fileFound) {
     try {
       platform::Json doc = platform::ReadJsonFile(file, file);
+      if (doc.is_object() && doc.contains(settings::fullscreen.name())) screenNamed = true;
       if (!table.Apply(doc, file, why)) {
         err << why << std::endl;
         return false;
@@ -49,6 +53,7 @@ bool LoadSettings(const LaunchOptions& o, const std::string& file, bool fileFoun
     }
   }
   for (const std::string& assignment : o.overrides) {
+    if (assignment.rfind(std::string(settings::fullscreen.name()) + "=", 0) == 0) screenNamed = true;
     if (!table.ApplyOverride(assignment, why)) {
       err << "crashgame: " << why << std::endl;
       return false;
@@ -154,7 +159,9 @@ int Main(int argc, const char* const* argv, std::istream& in, std::ostream& out,
     return kExitScriptError;
   }
   platform::SettingsTable table;
-  if (!LoadSettings(o, settingsFile, settingsFound, table, err)) return kExitScriptError;
+  bool screenNamed = false;
+  if (!LoadSettings(o, settingsFile, settingsFound, table, screenNamed, err)) return kExitScriptError;
+  ShellSettings::SetExplicitScreenChoice(screenNamed);
   table.ResolveFileAddresses(assets);
   platform::SettingsTable::Install(std::move(table));
 
@@ -226,6 +233,7 @@ int Main(int argc, const char* const* argv, std::istream& in, std::ostream& out,
     if (!Boot(engine, boot, store, err)) {
       status = kExitGameFailed;
     } else {
+      ShellSettings::ApplyAtLaunch();
       std::optional<HeadlessHost> headless;
       if (window)
         window->Attach(engine);

@@ -402,8 +402,10 @@ void C_GameManager::CheckAndLoadNextScene() {
 // ---------------------------------------------------------------- pages
 
 void C_GameManager::OpenMenu(GameObject* activeMenu) {
+  // Only a page on screen leaves: a hidden page would keep the trigger and play its leave
+  // animation the next time it comes up.
   for (auto* page : {&mainMenu, &vehicleSelectMenu, &sceneSelectMenu, &gameMenu, &finishMenu})
-    FireTrigger(page->get(), "Out");
+    if (GameObject* shown = page->get(); shown && shown->activeInHierarchy()) FireTrigger(shown, "Out");
   Invoke("Disableall", 0.25f);
   StartCoroutine(ShowPage(Handle<GameObject>(activeMenu)));
 }

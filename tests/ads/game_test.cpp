@@ -135,7 +135,7 @@ TEST_F(Game, EveryRewardedPathOfTheSessionPaysAfterAWatchedVideoAndNeverAfterASk
                                "print @C_GameManager.score as score\nclick /Canvas/Finish/Restart/Rewarded\nwait 1\n"
                                "print prefs.Currency as coins\n"},
       {"multiplier wheel", std::string(kMenu) + kPlay +
-                               "print @C_GameManager.score as score\nclick /Canvas/Finish/Wheel/FreeCoins\nwait 1.5\n"
+                               "print @C_GameManager.score as score\nwait 0.6\nclick /Canvas/Finish/Wheel/FreeCoins\nwait 1.5\n"
                                "print @C_GameManager.multiplier as multiplier\nprint prefs.Currency as coins\n"},
   };
   for (const Path& path : paths) {

@@ -141,7 +141,14 @@ print prefs.Theme3 as theme3
 
 TEST_F(Automation, ProgressPersistsAcrossLaunches) {
   ASSERT_EQ(Script(std::string(kPlayLevel) + "click /Canvas/Finish/Next\nuntil scene Theme2 timeout 5\n").status, 0);
+  // A player past the first-run guidance: the level page offers every unlocked level.
   Result r = Script(R"(
+set prefs.Engineupgradehelp "true"
+set prefs.Boosterhelp "true"
+set prefs.Bonusupgradehelp "true"
+set prefs.Themehelp "true"
+set prefs.Themeplayed "true"
+set prefs.Upgradehelp "true"
 until visible @C_GameManager.mainMenu timeout 10
 print prefs.Currency as coins
 print prefs.Theme2 as theme2

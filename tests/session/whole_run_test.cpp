@@ -265,7 +265,9 @@ TEST_F(WholeRun, ARunReportsItsPagesAndActionsInOrderAndTheFinishPaysWhatItShows
   EXPECT_EQ(orchestrator.entries, expected);
   EXPECT_TRUE(g->gameCompleted);
   EXPECT_EQ(g->score, g->bonusScore + static_cast<int>(g->distance + static_cast<float>(g->crashScore)));
-  EXPECT_EQ(Find("/Canvas/Finish/Figures/Score")->GetComponent<Text>()->text, std::to_string(g->score));
+  // The figures slide in and count up one after another; the score ends on what is paid.
+  EXPECT_TRUE(Until([&] { return Find("/Canvas/Finish/Figures/Score")->GetComponent<Text>()->text == std::to_string(g->score); }, 8))
+      << Find("/Canvas/Finish/Figures/Score")->GetComponent<Text>()->text << " shown, " << g->score << " paid";
   EXPECT_FLOAT_EQ(PlayerPrefs::GetFloat("Highestdistance1"), g->distance);
   EXPECT_FALSE(PlayerPrefs::HasKey("Highestdistance2"));
   EXPECT_TRUE(C_API::CheckLevel(2));

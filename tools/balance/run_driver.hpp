@@ -103,6 +103,10 @@ class SessionWorld {
     const std::string key = C_PlayerVehicles::Instance().OwnershipKey(s.vehicle);
     if (!key.empty()) C_PlayerPrefsX::SetBool(key, true);
     for (int n = 1; n <= s.level; ++n) C_API::UnlockLevel(n);
+    // Past the first-run guidance, so no step locks the menu's buttons.
+    for (const char* key : {"Taptostarthelp", "Engineupgradehelp", "Boosterhelp", "Bonusupgradehelp", "Themehelp",
+                            "Themeplayed", "Upgradehelp"})
+      PlayerPrefs::SetString(key, "true");
   }
 
   /// Loads the level scene as a fresh launch into it would (the session's statics at their start).

@@ -10,6 +10,7 @@ Output, under the assets folder:
     prefabs/ui/SessionUI.json                    the canvas with every page of a level scene
     prefabs/ui/pin_swing.json                    the multiplier wheel's pin animation
     prefabs/ui/RewardPages.json                  the offline-earnings, daily-gift, rate and share pages
+    prefabs/ui/page_out.json                     the pages' leave animation ("Out")
     prefabs/ui/pictures/levelN.png               the level pictures of the level page and the next-level button
     prefabs/levels/camera_moves.json             the camera's garage move
     ScriptableObjects/C_PlayerVehicles.json      the vehicle catalogue
@@ -222,6 +223,7 @@ def main():
     write(root, "prefabs/ui/SessionUI.json", ui.session_ui(vehicles, [lv["name"] for lv in levels], game_manager()))
     write(root, "prefabs/ui/pin_swing.json", ui.pin_swing())
     write(root, "prefabs/ui/RewardPages.json", reward_pages.reward_pages())
+    write(root, "prefabs/ui/page_out.json", ui.page_out())
     write(root, "prefabs/levels/camera_moves.json", camera_moves())
     write(root, "ScriptableObjects/C_PlayerVehicles.json", catalogue(vehicles))
     for n, level in enumerate(levels, 1):

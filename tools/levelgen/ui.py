@@ -116,6 +116,132 @@ def page(name, children, color=None, components=()):
     return node(name, stretch(), [*comps, *components, {"class": "PageMarker"}], children, active=False)
 
 
+# ---------------------------------------------------------------------------------------- shell
+
+# Ease and loop numbers of the tween components.
+EASE_LINEAR, EASE_SPRING = 0, 1
+LOOP_PINGPONG = 2
+SLIDE_RIGHT = 1
+MOVE_RIGHT = 3
+
+
+def leaves():
+    """The leave animation a page plays on "Out" before the page switch hides it."""
+    return {"class": "Animator", "controller": "prefabs/ui/page_out"}
+
+
+def pulsing(o, scale=1.08, time=0.6):
+    o["components"].append({"class": "LoopScaleTweenAnim", "_xx": scale, "_yy": scale, "_time": time,
+                            "_easetype": EASE_LINEAR, "_looptype": LOOP_PINGPONG})
+    return o
+
+
+def popping(o, time=0.35):
+    o["components"].append({"class": "ScaleTweenAnim", "AnimTime": time, "tweenType": EASE_SPRING})
+    return o
+
+
+def sliding_in(o, mode=MOVE_RIGHT, distance=900, time=0.5):
+    o["components"].append({"class": "MoveTweenAnim", "_moveMode": mode, "moveTime": time,
+                            "defaultValue": distance, "tweenType": EASE_SPRING})
+    return o
+
+
+def hand(name, rt, caption):
+    """A pointing hand of the tutorial: a bright arrow with a word, pulsing, hidden until its step."""
+    o = label(name, rt, caption, 34, ACCENT, active=False)
+    return pulsing(o, 1.15, 0.45)
+
+
+def tutorial_menu_items():
+    """The backdrop and the hands of the menu steps; the tutorial moves them above the menu's buttons."""
+    return [
+        panel("Blackbg", stretch(), [0, 0, 0, 0.72], active=False),
+        hand("TapHand", rect((1, 0.5), pos=(-190, 80), size=(300, 60)), "TAP TO PLAY  v"),
+        hand("EngineHand", rect((0.5, 0), pos=(-300, 230), size=(300, 60)), "UPGRADE  v"),
+        hand("BoostHand", rect((0.5, 0), pos=(0, 230), size=(300, 60)), "UPGRADE  v"),
+        hand("BonusHand", rect((0.5, 0), pos=(300, 230), size=(300, 60)), "UPGRADE  v"),
+        hand("LevelsHand", rect((0, 0.5), pos=(420, -10), size=(280, 60)), "<  NEW LEVEL"),
+        hand("GarageHand", rect((0, 0.5), pos=(420, 90), size=(280, 60)), "<  NEW CAR"),
+    ]
+
+
+def settings_page():
+    """The settings page over the main menu: sound, volume, screen mode, rate us, privacy, back."""
+    target = dict(target="MainMenu/Settings", cls="Settingspage")
+    box = popping(panel("Box", rect((0.5, 0.5), size=(560, 480)), PANEL_LIGHT, [
+        label("Title", rect((0.5, 1), pos=(0, -44), size=(500, 56)), "SETTINGS", 40, ACCENT),
+        button("SoundOn", rect((0.5, 1), pos=(0, -120), size=(360, 64)), "SOUND: ON",
+               [call("Soundonbuttonclicked", **target)], GREEN, 28),
+        button("SoundOff", rect((0.5, 1), pos=(0, -120), size=(360, 64)), "SOUND: OFF",
+               [call("Soundoffbuttonclicked", **target)], GREY, 28, active=False),
+        label("VolumeCaption", rect((0.5, 1), pos=(-150, -186), size=(140, 40)), "VOLUME", 22, align=MIDDLE_LEFT),
+        node("Volume", rect((0.5, 1), pos=(60, -186), size=(260, 24)), [
+            image_component([0, 0, 0, 0.45]),
+            {"class": "Slider", "minValue": 0, "maxValue": 1, "value": 1, "fillRect": "MainMenu/Settings/Box/Volume/Fill",
+             "handleRect": "MainMenu/Settings/Box/Volume/Handle",
+             "onValueChanged": [call("Volumechanged", **target)]}], [
+            node("Fill", stretch(), [image_component(ACCENT, catches=False)]),
+            node("Handle", rect((1, 0.5), size=(22, 40)), [image_component(WHITE, catches=False)])]),
+        button("FullScreen", rect((0.5, 1), pos=(0, -252), size=(360, 64)), "FULL SCREEN: OFF",
+               [call("Fullscreenbuttonclicked", **target)], BLUE, 26),
+        button("RateUs", rect((0.5, 1), pos=(-95, -324), size=(170, 56)), "RATE US",
+               [call("Rateusbuttonclicked", **target)], ACCENT, 24),
+        button("Privacy", rect((0.5, 1), pos=(95, -324), size=(170, 56)), "PRIVACY",
+               [call("Privacybuttonclicked", **target)], GREY, 24),
+        button("Back", rect((0.5, 0), pos=(0, 50), size=(240, 60)), "BACK",
+               [call("Backbuttonclicked", **target)], GREY, 28),
+    ]))
+    settings = {"class": "Settingspage", "Soundonbtn": "MainMenu/Settings/Box/SoundOn",
+                "Soundoffbtn": "MainMenu/Settings/Box/SoundOff", "Anim": "MainMenu/Settings",
+                "Rateusbtn": "MainMenu/Settings/Box/RateUs", "Privacybtn": "MainMenu/Settings/Box/Privacy",
+                "Volumeslider": "MainMenu/Settings/Box/Volume",
+                "Fullscreentext": "MainMenu/Settings/Box/FullScreen/Label"}
+    return node("Settings", stretch(), [image_component([0, 0, 0, 0.55]), {"class": "PageMarker"}, settings, leaves()],
+                [box], active=False)
+
+
+def exit_popup():
+    """The exit confirmation the back key opens, drawn above everything."""
+    target = dict(target="ExitPopUp", cls="ExitPopUp")
+    box = popping(panel("Box", rect((0.5, 0.5), size=(560, 280)), PANEL_LIGHT, [
+        label("Title", rect((0.5, 1), pos=(0, -60), size=(500, 60)), "EXIT GAME?", 44, ACCENT),
+        label("Body", rect((0.5, 0.5), pos=(0, 10), size=(500, 40)), "Your progress is saved", 24, [0.8, 0.85, 0.95, 1]),
+        button("Yes", rect((0.5, 0), pos=(-120, 60), size=(200, 70)), "YES", [call("YesClick", **target)], RED, 32),
+        button("No", rect((0.5, 0), pos=(120, 60), size=(200, 70)), "NO", [call("NoClick", **target)], GREEN, 32),
+    ]), 0.3)
+    return node("ExitPopUp", stretch(), [{"class": "ExitPopUp", "PopUp_NoAd": "ExitPopUp/Panel"}], [
+        panel("Panel", stretch(), [0, 0, 0, 0.6], [box], active=False)])
+
+
+def tutorial():
+    """The first-run guidance and the first launch's screen switch."""
+    t = {"class": "Tutorialscript",
+         "Engineupgradebutton": "MainMenu/Engine", "Boosterupgradebutton": "MainMenu/Boost",
+         "Bounsupgradebutton": "MainMenu/Bonus", "Upgradebutton": "MainMenu/Garage",
+         "Themebutton": "MainMenu/LevelsButton", "Taptoplaybutton": "MainMenu/Play",
+         "Upgradepreviousbutton": "Garage/Previous", "Selectbutton": "Garage/Select",
+         "Upgradebackbutton": "Garage/Back", "Storebuttoninupgradebutton": "Garage/Buy",
+         "Mainmenutransform": "MainMenu", "Gameplaytransform": "InGame", "Blackbg": "MainMenu/Blackbg",
+         "Taptostarthandsymbol": "MainMenu/TapHand", "Holdtoaccelarate": "InGame/HoldToDrive",
+         "Holdtoboost": "InGame/HoldToBoost", "Upgradeenginesymbol": "MainMenu/EngineHand",
+         "Upgradeboostersymbol": "MainMenu/BoostHand", "Upgradebonusrsymbol": "MainMenu/BonusHand",
+         "Themersymbol": "MainMenu/LevelsHand", "Upgradesymbol": "MainMenu/GarageHand", "Runhint": "InGame/Hint"}
+    return node("Tutorial", rect(), [t, {"class": "FullScreenController"}])
+
+
+def page_out():
+    """Pages shrink away on "Out" (0.25 s, then the page switch hides them) and stand at full size otherwise."""
+    full = {"path": "", "property": "scale", "keys": [{"time": 0, "value": [1, 1, 1]}]}
+    out = {"path": "", "property": "scale", "keys": [{"time": 0, "value": [1, 1, 1]}, {"time": 0.08, "value": [1.03, 1.03, 1]},
+                                                    {"time": 0.25, "value": [0, 0, 1]}]}
+    # The clip outlasts the switch's 0.25 s so the page is hidden before it stands again.
+    return {"class": "AnimatorController", "defaultState": "Idle",
+            "states": [{"name": "Idle", "clip": {"length": 0, "loop": False, "curves": [full]}},
+                       {"name": "Out", "clip": {"length": 0.3, "loop": False, "curves": [out]}, "next": "Idle"}],
+            "transitions": [{"trigger": "Out", "from": "", "to": "Out"}]}
+
+
 # ---------------------------------------------------------------------------------------- pages
 
 def main_menu():
@@ -132,16 +258,12 @@ def main_menu():
             label("Price", rect((0.5, 0), pos=(40, 28), size=(140, 34)), "0", 26, align=MIDDLE_LEFT),
             icon("WatchVideo", rect((1, 1), pos=(-22, -22), size=(32, 32)), "video", active=False),
         ]))
-    settings_popup = panel("Settings", rect((0, 1), pos=(330, -260), size=(420, 230), pivot=(0.5, 0.5)), PANEL_LIGHT, [
-        label("Title", rect((0.5, 1), pos=(0, -40), size=(380, 50)), "SETTINGS", 34),
-        label("Note", rect((0.5, 0.5), pos=(0, -20), size=(380, 80)), "Sound and more", 24, [0.8, 0.85, 0.95, 1]),
-    ], active=False)
-    settings_popup["components"].append({"class": "PageMarker"})
+    settings_popup = settings_page()
     return page("MainMenu", [
         label("Title", rect((0.5, 1), pos=(0, -110), size=(900, 80)), "STUNT CRASH", 56, ACCENT),
         label("Level", rect((0, 1), pos=(150, -40), size=(260, 50)), "LEVEL 1", 30, align=MIDDLE_LEFT),
         coins("Coins", rect((1, 1), pos=(-150, -40), size=(260, 56))),
-        button("Play", rect((1, 0.5), pos=(-170, -20), size=(300, 120)), "PLAY", [call("StartGame")], GREEN, 52),
+        pulsing(button("Play", rect((1, 0.5), pos=(-170, -20), size=(300, 120)), "PLAY", [call("StartGame")], GREEN, 52)),
         button("Garage", rect((0, 0.5), pos=(150, 90), size=(240, 80)), "GARAGE",
                [call("OpenMenu", object_argument="Garage"), call("Upgradeclicked")], BLUE),
         button("LevelsButton", rect((0, 0.5), pos=(150, -10), size=(240, 80)), "LEVELS",
@@ -155,8 +277,9 @@ def main_menu():
             {"class": "Button", "onClick": [call("MGBtnClick", target="MainMenu/MoreGames", cls="OtherGameController")]}]),
         *upgrades,
         reward_pages.follow_panel(),
+        *tutorial_menu_items(),
         settings_popup,
-    ])
+    ], components=[leaves()])
 
 
 def coins(name, rt):
@@ -214,7 +337,7 @@ def garage(vehicles):
                GREY),
         label("UpgradeHand", rect((0.5, 0), pos=(0, 400), size=(200, 50)), "v", 40, ACCENT, active=False),
         *cards,
-    ], components=[selectcar])
+    ], components=[selectcar, leaves()])
 
 
 def level_page(level_names):
@@ -245,17 +368,17 @@ def level_page(level_names):
         viewport,
         button("Close", rect((0, 1), pos=(110, -50), size=(180, 70)), "BACK", [call("Closethemebutton")], GREY),
         label("Hand", rect((0, 0.5), pos=(380, -170), size=(200, 50)), "^ TRY", 36, ACCENT, active=False),
-    ], color=PANEL, components=[selecttheme, scroll])
+    ], color=PANEL, components=[selecttheme, scroll, leaves()])
 
 
 def locked_page():
     return page("LockedLevel", [
-        panel("Box", rect((0.5, 0.5), size=(640, 300)), PANEL_LIGHT, [
+        popping(panel("Box", rect((0.5, 0.5), size=(640, 300)), PANEL_LIGHT, [
             label("Title", rect((0.5, 1), pos=(0, -60), size=(600, 60)), "LEVEL LOCKED", 44, RED),
             label("Body", rect((0.5, 0.5), pos=(0, 0), size=(600, 60)), "Complete the level before it", 26),
             button("Ok", rect((0.5, 0), pos=(0, 60), size=(200, 70)), "OK",
                    [call("OpenMenu", object_argument="Levels")], BLUE),
-        ]),
+        ])),
     ], color=[0, 0, 0, 0.5])
 
 
@@ -297,9 +420,18 @@ def in_game():
         bonus_label("DragBonus", 110, "DRAG BONUS", GREEN),
         label("Hint", rect((0.5, 0), pos=(0, 40), size=(900, 40)), "HOLD UP TO DRIVE - HOLD THE MOUSE TO BOOST", 22,
               [1, 1, 1, 0.8]),
+        # White on a dark strip above the car: readable over sky, road and the orange ramp.
+        first_run_hint("HoldToDrive", "HOLD UP (OR GAS) TO DRIVE"),
+        first_run_hint("HoldToBoost", "HOLD THE MOUSE TO BOOST"),
         label("Wrecked", rect((0.5, 0.5), pos=(0, 40), size=(700, 90)), "WRECKED!", 72, RED, active=False),
         throttle(),
-    ])
+    ], components=[leaves()])
+
+
+def first_run_hint(name, caption):
+    """A hint of the first run: the tutorial shows it at its moment of the run."""
+    return pulsing(panel(name, rect((0.5, 1), pos=(0, -300), size=(620, 64)), [0, 0, 0, 0.55],
+                         [label("Label", stretch(), caption, 34)], active=False, catches=False), 1.06, 0.5)
 
 
 def bonus_label(name, y, caption, color):
@@ -327,15 +459,22 @@ def finish_page():
                                         ("Bonus", "BONUS"), ("Score", "SCORE"), ("Best", "BEST DISTANCE"))):
         y = -28 - i * 39
         rows.append(label(f"{key}Caption", rect((0, 1), pos=(150, y), size=(260, 36)), caption, 22, align=MIDDLE_LEFT))
-        rows.append(label(key, rect((1, 1), pos=(-120, y), size=(200, 36)), "0", 28,
-                          ACCENT if key == "Score" else WHITE, MIDDLE_RIGHT))
+        figure = label(key, rect((1, 1), pos=(-120, y), size=(200, 36)), "0", 28,
+                       ACCENT if key == "Score" else WHITE, MIDDLE_RIGHT)
+        # Each figure slides in and counts up once the one above it has.
+        slide = {"class": "SC_ButtonSlideAnimation", "slideFrom": SLIDE_RIGHT, "actWhenEnabled": True}
+        if i > 0:
+            slide["playWhenThisEnds"] = "Finish/Figures/" + previous
+        figure["components"] += [slide, {"class": "SC_CountAnimation"}]
+        rows.append(figure)
+        previous = key
     wheel_segments = []
     for angle, value in ((75, "x2"), (42, "x3"), (0, "x4"), (-42, "x5"), (-75, "x6")):
         r = 78
         x, y = -math.sin(math.radians(angle)) * r, math.cos(math.radians(angle)) * r
         wheel_segments.append(label(f"Segment{value}", rect((0.5, 0), pos=(round(x), round(y)), size=(50, 30)), value, 22,
                                     WHITE))
-    wheel = panel("Wheel", rect((0, 0), pos=(280, 185), size=(520, 170)), PANEL, [
+    wheel = sliding_in(panel("Wheel", rect((0, 0), pos=(280, 185), size=(520, 170)), PANEL, [
         label("Title", rect((0.5, 1), pos=(0, -17), size=(500, 30)), "MULTIPLY YOUR COINS", 20),
         node("Dial", rect((0, 0), pos=(130, 20), size=(10, 10)), [], [
             # The painted segments lie exactly over the pin angles the session pays each multiplier.
@@ -345,7 +484,7 @@ def finish_page():
                  [image_component(RED, catches=False), {"class": "Animator", "controller": "prefabs/ui/pin_swing"}]),
         ]),
         button("FreeCoins", rect((0, 0), pos=(385, 62), size=(230, 64)), "CLAIM (AD)", [call("Freecoinsclicked")], PURPLE, 24),
-    ])
+    ]))
     return page("Finish", [
         label("Title", rect((0, 1), pos=(280, -34), size=(520, 52)), "RESULTS", 44, ACCENT),
         panel("Figures", rect((0, 1), pos=(280, -215), size=(520, 250)), PANEL, rows),
@@ -360,7 +499,7 @@ def finish_page():
         ], active=False),
         label("Confetti", rect((0, 1), pos=(280, -72), size=(520, 30)), "* * *  RUN OVER  * * *", 24, GREEN, active=False),
         label("RewardGranted", rect((0.5, 0.5), pos=(0, 0), size=(700, 90)), "REWARD GRANTED!", 60, ACCENT, active=False),
-    ], color=[0, 0, 0, 0.2])
+    ], color=[0, 0, 0, 0.2], components=[leaves()])
 
 
 def loading_page():
@@ -378,7 +517,7 @@ def session_ui(vehicles, level_names, session):
     return node("Canvas", rect(), [
         {"class": "Canvas", "uiScaleMode": 1, "referenceResolution": REFERENCE, "matchWidthOrHeight": 0.5},
     ], [main_menu(), garage(vehicles), level_page(level_names), locked_page(), in_game(), finish_page(), loading_page(),
-        session])
+        session, tutorial(), exit_popup()])
 
 
 def pin_swing():
