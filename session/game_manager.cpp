@@ -596,6 +596,8 @@ void C_GameManager::Watchvideocallbacrefk() {
     Previouscarindex.push_back(selectedVehicle);
     Tryfreecarindex = selectedVehicle;
   }
+  // The vehicle won for a try is the one in use: leaving the garage keeps it.
+  vehicleInUse_ = selectedVehicle;
   SpawnVehicle();
 }
 

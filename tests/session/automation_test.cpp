@@ -168,7 +168,15 @@ expect /Canvas/Levels/Viewport/Content/Level3/Lock.active == true
 // panel prices the vehicle in use again, the press pays that price, and the garage opens again on the
 // vehicle in use with nothing to buy and no price above it.
 TEST_F(Automation, BackFromTheGarageRestoresTheVehicleInUseItsUpgradePricesAndItsButtons) {
+  // A player past the first-run guidance, whose steps would hold the upgrade buttons.
   Result r = Script(R"(
+set prefs.Taptostarthelp "true"
+set prefs.Engineupgradehelp "true"
+set prefs.Boosterhelp "true"
+set prefs.Bonusupgradehelp "true"
+set prefs.Themehelp "true"
+set prefs.Themeplayed "true"
+set prefs.Upgradehelp "true"
 until visible @C_GameManager.mainMenu timeout 10
 click /Canvas/MainMenu/Garage
 until visible /Canvas/Garage timeout 5
@@ -180,6 +188,7 @@ click /Canvas/Garage/Next
 print /Canvas/Garage/Price.text as lockedPrice
 click /Canvas/Garage/Back
 until visible @C_GameManager.mainMenu timeout 5
+wait 1
 print /Canvas/MainMenu/Engine/Price.text as enginePrice
 print /Canvas/MainMenu/Engine/WatchVideo.active as videoMark
 click /Canvas/MainMenu/Engine
