@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <charconv>
+#include <limits>
 
 #include "platform/core/log.hpp"
 #include "platform/core/random.hpp"
@@ -134,6 +135,10 @@ void ReadMainConfig(const XmlNode& gameData, MainConfig& config) {
     // Levels and amounts go together: a gift level without valid amounts would open an empty gift box.
     auto levels = read.List(popUps, "PopUpLvls", "GiftInLvls");
     auto coins = read.Int(popUps, "PopUpLvls", "GiftCoins");
+    if (coins && *coins > std::numeric_limits<int>::max() - 900) {
+      read.Skip("PopUpLvls", "GiftCoins", std::to_string(*coins) + " leaves no room for the gift's 100 to 900");
+      coins.reset();
+    }
     if (levels && coins) {
       Append(config.GiftPopInLevels, *levels);
       for (int i = 0; i < 20; ++i) config.GiftBoxCoinsList.push_back(*coins + 100 * platform::Random::Range(1, 10));

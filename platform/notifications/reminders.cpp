@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <thread>
 
 #include "platform/core/log.hpp"
@@ -25,6 +26,21 @@ std::unique_ptr<NotificationCenter>& Center() {
   return center;
 }
 
+/// An integer field of a stored entry. Any other kind of value, or an integer beyond T, throws as a
+/// damaged entry (converting a float beyond T's range would be undefined).
+template <typename T>
+T IntegerField(const nlohmann::json& item, const char* key) {
+  const nlohmann::json& value = item.at(key);
+  if (value.is_number_unsigned()) {
+    const auto u = value.get<std::uint64_t>();
+    if (u <= static_cast<std::uint64_t>(std::numeric_limits<T>::max())) return static_cast<T>(u);
+  } else if (value.is_number_integer()) {
+    const auto i = value.get<std::int64_t>();
+    if (i >= std::numeric_limits<T>::min() && i <= std::numeric_limits<T>::max()) return static_cast<T>(i);
+  }
+  throw nlohmann::json::type_error::create(302, std::string(key) + " is not an integer in range", &value);
+}
+
 std::vector<Reminder> Load() {
   std::vector<Reminder> out;
   const std::string text = PlayerPrefs::GetString(kScheduleKey, "[]");
@@ -37,8 +53,8 @@ std::vector<Reminder> Load() {
   for (const auto& item : list) {
     try {
       Reminder r;
-      r.id = item.at("id").get<std::int32_t>();
-      r.dueEpochSeconds = item.at("due").get<std::int64_t>();
+      r.id = IntegerField<std::int32_t>(item, "id");
+      r.dueEpochSeconds = IntegerField<std::int64_t>(item, "due");
       r.title = item.at("title").get<std::string>();
       r.message = item.at("message").get<std::string>();
       r.callbackData = item.at("data").get<std::string>();

@@ -79,6 +79,7 @@ TEST(MainConfig, AFaultyItemIsSkippedAndTheRestIsRead) {
       {"delay not decimal", R"(<GameData><PopUpLvls RateInLvls="9" ShareInLvls="4"/><Addelay Addelay="0x1E"/></GameData>)", 6, {9}, 90},
       {"delay too large", R"(<GameData><PopUpLvls RateInLvls="9" ShareInLvls="4"/><Addelay Addelay="99999999999"/></GameData>)", 6, {9}, 90},
       {"gift amount missing", R"(<GameData><PopUpLvls RateInLvls="9" ShareInLvls="4" GiftInLvls="5"/><Addelay Addelay="30"/></GameData>)", 6, {9}, 30},
+      {"gift amount at the integer limit", R"(<GameData><PopUpLvls RateInLvls="9" ShareInLvls="4" GiftInLvls="5" GiftCoins="2147483600"/><Addelay Addelay="30"/></GameData>)", 6, {9}, 30},
       {"gift levels bad", R"(<GameData><PopUpLvls RateInLvls="9" ShareInLvls="4" GiftInLvls="5__6" GiftCoins="500"/><Addelay Addelay="30"/></GameData>)", 6, {9}, 30},
       {"watch list empty", R"(<GameData><PopUpLvls RateInLvls="9" ShareInLvls="4"/><WatchToUnlockPop LCCount="" LFCount="4"/><Addelay Addelay="30"/></GameData>)", 6, {9}, 30},
   };

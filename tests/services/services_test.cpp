@@ -130,6 +130,15 @@ TEST_F(ServicesTest, ADamagedScheduleIsDroppedWithOneErrorLine) {
   LineCapture lines;
   ASSERT_EQ(Reminders::Pending().size(), 1u) << "a damaged entry goes, the others stay";
   EXPECT_EQ(lines.errors.size(), 1u);
+  // Times and ids that are no integers of their size are damage too, never converted.
+  PlayerPrefs::SetString("ReminderSchedule", R"([{"id":1,"due":5.3e21,"title":"t","message":" m","data":"General"},)"
+                                             R"({"id":4294967297,"due":5,"title":"t","message":" m","data":"General"},)"
+                                             R"({"id":3,"due":1.5,"title":"t","message":" m","data":"General"},)"
+                                             R"({"id":4,"due":-7,"title":"t","message":" kept","data":"General"}])");
+  const auto kept = Reminders::Pending();
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(kept[0].message, " kept");
+  EXPECT_EQ(lines.errors.size(), 4u);
 }
 
 TEST_F(ServicesTest, TextsReachGdbusAsExactlyTheirGVariantLiterals) {
