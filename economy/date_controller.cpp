@@ -37,8 +37,10 @@ std::optional<double> Unpack(std::string_view text) {
   const auto ticks = static_cast<std::int64_t>(static_cast<std::uint64_t>(packed) & ~kKindMask);
   if (ticks > kMaxTicks) return std::nullopt;
   const std::int64_t sinceEpoch = ticks - kEpochTicks;
-  return static_cast<double>(sinceEpoch / kTicksPerSecond) +
-         static_cast<double>(sinceEpoch % kTicksPerSecond) / static_cast<double>(kTicksPerSecond);
+  // Whole seconds and the ticks left over apart: a double holds neither the tick count exactly.
+  const std::int64_t wholeSeconds = sinceEpoch / kTicksPerSecond;
+  const std::int64_t leftoverTicks = sinceEpoch % kTicksPerSecond;
+  return static_cast<double>(wholeSeconds) + static_cast<double>(leftoverTicks) / static_cast<double>(kTicksPerSecond);
 }
 }  // namespace packed_date
 
